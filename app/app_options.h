@@ -1,0 +1,18 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+// What the command line asked for; shared by the headless runner and the window.
+struct AppOptions {
+    bool headless = false;
+    float seconds = -1;        // run length; <0: until closed (window) or 10 s (headless)
+    int frames = -1;           // run length in frames; wins over seconds
+    float dt = 1.0f / 60.0f;   // fixed frame time of the headless runner
+    std::uint64_t seed = 1;
+    std::string dataDir;       // empty: the platform's per-user folder
+    std::string contentDir;    // empty: the built-in content folder
+    bool acceptPrivacy = false;
+    std::string screenshot;    // write a PNG after `frames` frames
+    int width = 540, height = 960;
+    int startScene = 0;
+};

@@ -1,0 +1,4 @@
+#include "platform/registry.h"
+
+void RegisterCoreTypes() {
+}

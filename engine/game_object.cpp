@@ -1,0 +1,68 @@
+#include <cstdlib>
+
+#include "platform/log.h"
+#include "platform/registry.h"
+#include "platform/world.h"
+
+namespace eng {
+
+GameObject::GameObject(World& world, std::string n) : name(std::move(n)), world_(world), transform_(*this) {}
+
+GameObject::~GameObject() = default;
+
+bool GameObject::activeInHierarchy() const {
+    for (const Transform* t = &transform_; t; t = t->parent())
+        if (!t->gameObject().activeSelf_) return false;
+    return true;
+}
+
+void GameObject::SetActive(bool active) {
+    if (active == activeSelf_) return;
+    bool was = activeInHierarchy();
+    activeSelf_ = active;
+    bool now = activeInHierarchy();
+    if (was == now) return;
+    if (now)
+        world_.OnObjectActivated(*this);
+    else
+        world_.OnObjectDeactivated(*this);
+}
+
+Component& GameObject::AddComponent(const TypeInfo& type) {
+    std::unique_ptr<Component> c = type.createComponent();
+    c->object_ = this;
+    c->type_ = &type;
+    Component& ref = *c;
+    components_.push_back(std::move(c));
+    world_.OnComponentAdded(ref);
+    return ref;
+}
+
+Transform& Component::transform() const { return object_->transform(); }
+
+World& Component::world() const { return object_->world(); }
+
+void Component::SetEnabled(bool enabled) {
+    if (enabled == enabled_) return;
+    enabled_ = enabled;
+    object_->world().OnComponentEnabledChanged(*this);
+}
+
+bool Component::isActiveAndEnabled() const { return enabled_ && !destroyed_ && object_->activeInHierarchy(); }
+
+RoutineHandle Component::StartRoutine(Routine routine) { return object_->world().StartRoutine(*this, std::move(routine)); }
+
+void Component::StopRoutine(RoutineHandle& handle) { object_->world().StopRoutine(handle); }
+
+void Component::StopAllRoutines() { object_->world().StopRoutinesOf(*this); }
+
+const TypeInfo& TypeOf(const std::type_info& type) {
+    const TypeInfo* info = Registry::Get().Find(type);
+    if (!info) {
+        Log::Error(std::string("Component type is not registered: ") + type.name());
+        std::abort();
+    }
+    return *info;
+}
+
+}  // namespace eng

@@ -1,0 +1,73 @@
+#pragma once
+// Reads designer fields from JSON into components and records, collecting every
+// authoring error with its file and field instead of stopping at the first.
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "platform/fields.h"
+
+namespace eng {
+
+class Transform;
+
+// A reference waiting for every object of the load to exist.
+struct PendingReference {
+    std::string path;
+    std::string where;        // "file: object Component.field"
+    Transform* contextRoot;   // nullptr: the scene's roots
+    std::function<bool(GameObject&)> assign;  // false: the object has no such component
+    std::string wanted;       // for the error text
+};
+
+struct LoadContext {
+    std::string file;
+    Transform* root = nullptr;  // template root; nullptr in a scene file
+    std::vector<std::string>* errors = nullptr;
+    std::vector<PendingReference>* pending = nullptr;  // nullptr: references not allowed (records)
+};
+
+class JsonFields : public Fields {
+public:
+    // `where` names the owner for errors ("island.json: Player Player"); `value` is an
+    // object of fields, or (with single = true) one value read through the name "".
+    JsonFields(const nlohmann::json& value, std::string where, const LoadContext& ctx, bool single = false);
+
+    // Reports keys that no field claimed. `ignored` keys belong to the caller.
+    void CheckUnknown(std::initializer_list<const char*> ignored);
+
+    void Bool(const char* name, bool& v) override;
+    void Int(const char* name, int& v) override;
+    void Float(const char* name, float& v) override;
+    void String(const char* name, std::string& v) override;
+    void Vector(const char* name, Vec3& v) override;
+    void Colour(const char* name, Color& v) override;
+    void CurveField(const char* name, Curve& v) override;
+    void Enum(const char* name, int& v, std::span<const char* const> names) override;
+    void Object(const char* name, GameObject*& v) override;
+    void TransformRef(const char* name, Transform*& v) override;
+    void ComponentRef(const char* name, const ComponentSlot& slot) override;
+    void TemplateRef(const char* name, Template*& v) override;
+    void RecordRef(const char* name, const RecordSlot& slot) override;
+    void List(const char* name, const ListSlot& slot) override;
+    void Struct(const char* name, const std::function<void(Fields&)>& inner) override;
+
+private:
+    const nlohmann::json* Get(const char* name);
+    void Error(const char* name, const std::string& message);
+    void Reference(const char* name, std::function<bool(GameObject&)> assign, std::string wanted);
+    std::string FieldName(const char* name) const;
+
+    const nlohmann::json& value_;
+    std::string where_;
+    LoadContext ctx_;
+    bool single_;
+    std::vector<std::string> used_;
+};
+
+bool ReadVec3(const nlohmann::json& j, Vec3& out);
+bool ReadColor(const nlohmann::json& j, Color& out);
+bool ReadCurve(const nlohmann::json& j, Curve& out);
+
+}  // namespace eng

@@ -1,0 +1,109 @@
+#include "platform/resources.h"
+
+#include <filesystem>
+#include <memory>
+#include <unordered_map>
+
+#include "engine/content_loader.h"
+#include "engine/template.h"
+#include "platform/log.h"
+#include "platform/world.h"
+
+#ifndef REELPORT_CONTENT_DIR
+#define REELPORT_CONTENT_DIR "content"
+#endif
+
+namespace eng::Resources {
+namespace {
+
+struct Cache {
+    std::string root = REELPORT_CONTENT_DIR;
+    std::unordered_map<std::string, std::unique_ptr<Template>> templates;
+    std::unordered_map<std::string, std::unique_ptr<Record>> records;
+    std::unordered_map<std::string, bool> missing;  // looked up and not there
+};
+
+Cache& Get() {
+    static Cache cache;
+    return cache;
+}
+
+// Resource paths are authored names, never paths out of the content folder.
+bool SafePath(std::string_view path) {
+    if (path.empty() || path.front() == '/') return false;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        std::size_t slash = path.find('/', start);
+        std::string_view part = path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+        if (part == ".." || part == "." || part.empty()) return false;
+        if (slash == std::string_view::npos) break;
+        start = slash + 1;
+    }
+    return path.find('\\') == std::string_view::npos && path.find('\0') == std::string_view::npos;
+}
+
+void Report(const std::vector<std::string>& errors) {
+    for (const auto& e : errors) {
+        Log::Error(e);
+        if (World::exists()) World::current().AddContentError(e);
+    }
+}
+
+}  // namespace
+
+void SetContentRoot(std::string root) {
+    UnloadAll();
+    Get().root = std::move(root);
+}
+
+const std::string& ContentRoot() { return Get().root; }
+
+std::string FilePath(std::string_view resourcePath) {
+    return Get().root + "/resources/" + std::string(resourcePath) + ".json";
+}
+
+bool Exists(std::string_view resourcePath) {
+    return SafePath(resourcePath) && std::filesystem::is_regular_file(FilePath(resourcePath));
+}
+
+Template* LoadTemplate(std::string_view path) {
+    Cache& c = Get();
+    std::string key(path);
+    if (auto it = c.templates.find(key); it != c.templates.end()) return it->second.get();
+    if (c.missing.count(key) || !Exists(path)) return nullptr;
+    std::vector<std::string> errors;
+    Template* t = ContentLoader::ReadTemplate(key, FilePath(path), errors);
+    Report(errors);
+    if (!t) {
+        c.missing[key] = true;
+        return nullptr;
+    }
+    c.templates[key].reset(t);
+    return t;
+}
+
+Record* LoadRecord(std::string_view path) {
+    Cache& c = Get();
+    std::string key(path);
+    if (auto it = c.records.find(key); it != c.records.end()) return it->second.get();
+    if (c.missing.count(key) || !Exists(path)) return nullptr;
+    std::vector<std::string> errors;
+    Record* r = ContentLoader::ReadRecord(key, FilePath(path), errors);
+    Report(errors);
+    if (!r) {
+        c.missing[key] = true;
+        return nullptr;
+    }
+    c.records[key].reset(r);
+    return r;
+}
+
+const std::string& TemplatePath(const Template& t) { return t.path; }
+
+void UnloadAll() {
+    Get().templates.clear();
+    Get().records.clear();
+    Get().missing.clear();
+}
+
+}  // namespace eng::Resources

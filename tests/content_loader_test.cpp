@@ -1,0 +1,94 @@
+// Scenes and templates from JSON: references, overrides, and every authoring error at once.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "platform/registry.h"
+#include "platform/resources.h"
+#include "platform/world.h"
+
+namespace {
+
+class Tagged : public eng::Component {
+public:
+    std::string label;
+    int value = 0;
+    Tagged* other = nullptr;
+    void Fields(eng::Fields& f) override {
+        f("label", label);
+        f("value", value);
+        f("other", other);
+    }
+};
+
+class ContentLoaderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        eng::Registry::Get().AddComponent<Tagged>("Probe");
+        eng::Resources::SetContentRoot(REELPORT_TEST_DIR "/data/content");
+    }
+    void TearDown() override { eng::Resources::SetContentRoot(REELPORT_CONTENT_DIR_FOR_TESTS); }
+    eng::World world;
+};
+
+bool HasErrorContaining(const std::vector<std::string>& errors, const std::string& text) {
+    return std::any_of(errors.begin(), errors.end(), [&](const std::string& e) { return e.find(text) != std::string::npos; });
+}
+
+TEST_F(ContentLoaderTest, TemplateInstancesResolveTheirOwnReferencesAndTakeOverrides) {
+    ASSERT_TRUE(world.LoadSceneFile("good.json")) << (world.contentErrors().empty() ? "" : world.contentErrors()[0]);
+    eng::GameObject* left = world.Find("Left");
+    eng::GameObject* right = world.Find("Right");
+    ASSERT_NE(left, nullptr);
+    ASSERT_NE(right, nullptr);
+    EXPECT_FLOAT_EQ(left->transform().position().x, 5);
+    auto* leftPair = left->GetComponent<Tagged>();
+    auto* leftInner = world.Find("Left/Inner")->GetComponent<Tagged>();
+    auto* rightInner = world.Find("Right/Inner")->GetComponent<Tagged>();
+    // Each instance's internal reference points into that instance.
+    EXPECT_EQ(leftPair->other, leftInner);
+    EXPECT_EQ(right->GetComponent<Tagged>()->other, rightInner);
+    // The override changed one instance only, and its reference is scene-relative.
+    EXPECT_EQ(leftInner->value, 7);
+    EXPECT_EQ(rightInner->value, 3);
+    EXPECT_EQ(leftInner->other, world.Find("Target")->GetComponent<Tagged>());
+}
+
+TEST_F(ContentLoaderTest, EveryAuthoringErrorIsReportedWithFileAndField) {
+    EXPECT_FALSE(world.LoadSceneFile("bad.json"));
+    const auto& errors = world.contentErrors();
+    EXPECT_TRUE(HasErrorContaining(errors, "bad.json: A Probe.value: expected a 32-bit integer"));
+    EXPECT_TRUE(HasErrorContaining(errors, "bad.json: A Probe.colour: unknown field"));
+    EXPECT_TRUE(HasErrorContaining(errors, "bad.json: A Probe.other: no object \"Nowhere\""));
+    EXPECT_TRUE(HasErrorContaining(errors, "unknown component type \"NoSuchComponent\""));
+    EXPECT_TRUE(HasErrorContaining(errors, "no object template \"Probes/Missing\""));
+    EXPECT_TRUE(HasErrorContaining(errors, "bad.json: B: layer must be 0..31"));
+    EXPECT_TRUE(HasErrorContaining(errors, "bad.json: B: unknown key \"wings\""));
+    EXPECT_EQ(errors.size(), 7u);
+}
+
+TEST_F(ContentLoaderTest, MissingSceneFileIsAnErrorNotACrash) {
+    EXPECT_FALSE(world.LoadSceneFile("nope.json"));
+    ASSERT_EQ(world.contentErrors().size(), 1u);
+    EXPECT_NE(world.contentErrors()[0].find("cannot be read"), std::string::npos);
+}
+
+TEST_F(ContentLoaderTest, ResourcePathsCannotLeaveTheContentFolder) {
+    EXPECT_EQ(eng::Resources::LoadTemplate("../scenes/good"), nullptr);
+    EXPECT_EQ(eng::Resources::LoadTemplate("/etc/passwd"), nullptr);
+    EXPECT_NE(eng::Resources::LoadTemplate("Probes/Pair"), nullptr);
+}
+
+TEST_F(ContentLoaderTest, InstantiatedTemplateWakesAndIsCachedOnce) {
+    eng::Template* t = eng::Resources::LoadTemplate("Probes/Pair");
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(eng::Resources::LoadTemplate("Probes/Pair"), t);
+    eng::GameObject* a = world.Instantiate(*t);
+    eng::GameObject* b = world.Instantiate(*t, {1, 2, 3}, eng::kIdentity);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_FLOAT_EQ(b->transform().position().y, 2);
+    EXPECT_EQ(b->GetComponent<Tagged>()->other, b->transform().Find("Inner")->gameObject().GetComponent<Tagged>());
+}
+
+}  // namespace

@@ -1,0 +1,253 @@
+// The object model, the frame order and timed routines.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/log.h"
+#include "platform/registry.h"
+#include "platform/time.h"
+#include "platform/world.h"
+
+namespace {
+
+std::vector<std::string> g_calls;
+
+class Probe : public eng::Component {
+public:
+    std::string label = "p";
+    int value = 0;
+    Probe* other = nullptr;
+    void Awake() override { g_calls.push_back(label + ".Awake"); }
+    void OnEnable() override { g_calls.push_back(label + ".OnEnable"); }
+    void OnDisable() override { g_calls.push_back(label + ".OnDisable"); }
+    void Start() override { g_calls.push_back(label + ".Start"); }
+    void Update() override { g_calls.push_back(label + ".Update"); }
+    void LateUpdate() override { g_calls.push_back(label + ".LateUpdate"); }
+    void OnDestroy() override { g_calls.push_back(label + ".OnDestroy"); }
+    void Fields(eng::Fields& f) override {
+        f("label", label);
+        f("value", value);
+        f("other", other);
+    }
+    static void Operations(eng::Operations<Probe>& ops) { ops("Bump", &Probe::Bump); }
+    void Bump() { ++value; }
+
+    eng::Routine Ticker(float wait, std::vector<double>* log) {
+        log->push_back(eng::Time::time());
+        co_await eng::WaitSeconds(wait);
+        log->push_back(eng::Time::time());
+        co_await eng::NextFrame();
+        log->push_back(eng::Time::time());
+    }
+    eng::Routine RealTicker(float wait, std::vector<int>* frames) {
+        co_await eng::WaitRealSeconds(wait);
+        frames->push_back(eng::Time::frameCount());
+    }
+    eng::Routine Forever(int* steps) {
+        for (;;) {
+            ++*steps;
+            co_await eng::NextFrame();
+        }
+    }
+};
+
+class Quiet : public eng::Component {};
+
+class WorldTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        eng::Registry::Get().AddComponent<Probe>("Probe");
+        eng::Registry::Get().AddComponent<Quiet>("Quiet");
+        g_calls.clear();
+        eng::Log::Clear();
+    }
+    Probe& AddProbe(eng::GameObject& o, const std::string& label) {
+        Probe& p = o.AddComponent<Probe>();
+        p.label = label;
+        return p;
+    }
+    eng::World world;
+};
+
+TEST_F(WorldTest, FrameRunsStartUpdateLateUpdateInOrder) {
+    auto& o = world.CreateObject("A");
+    o.SetActive(false);
+    AddProbe(o, "a");
+    o.SetActive(true);
+    world.Step(0.02f);
+    world.Step(0.02f);
+    std::vector<std::string> expected = {"a.Awake", "a.OnEnable", "a.Start", "a.Update", "a.LateUpdate", "a.Update",
+                                         "a.LateUpdate"};
+    EXPECT_EQ(g_calls, expected);
+}
+
+TEST_F(WorldTest, InactiveObjectWakesWhenFirstShown) {
+    auto& parent = world.CreateObject("Parent");
+    auto& child = world.CreateObject("Child", &parent.transform());
+    child.SetActive(false);
+    g_calls.clear();
+    AddProbe(child, "c");
+    world.Step(0.02f);
+    EXPECT_TRUE(g_calls.empty());
+    child.SetActive(true);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"c.Awake", "c.OnEnable"}));
+    parent.SetActive(false);
+    EXPECT_EQ(g_calls.back(), "c.OnDisable");
+    parent.SetActive(true);
+    EXPECT_EQ(g_calls.back(), "c.OnEnable");  // Awake only once
+    EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), "c.Awake"), 1);
+}
+
+TEST_F(WorldTest, DisabledComponentAwakesButDoesNotStartUntilEnabled) {
+    auto& o = world.CreateObject("A");
+    o.SetActive(false);
+    Probe& p = AddProbe(o, "a");
+    p.SetEnabled(false);
+    o.SetActive(true);
+    world.Step(0.02f);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"a.Awake"}));
+    p.SetEnabled(true);
+    world.Step(0.02f);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"a.Awake", "a.OnEnable", "a.Start", "a.Update", "a.LateUpdate"}));
+}
+
+TEST_F(WorldTest, DestroyIsDeferredToTheEndOfTheFrame) {
+    auto& o = world.CreateObject("A");
+    AddProbe(o, "a");
+    auto& child = world.CreateObject("B", &o.transform());
+    AddProbe(child, "b");
+    world.Step(0.02f);
+    g_calls.clear();
+    world.Destroy(o);
+    EXPECT_NE(world.Find("A"), nullptr);
+    world.Step(0.02f);
+    EXPECT_EQ(world.Find("A"), nullptr);
+    // The frame still ran for both; then children go first.
+    std::vector<std::string> expected = {"a.Update", "b.Update", "a.LateUpdate", "b.LateUpdate",
+                                         "b.OnDisable", "b.OnDestroy", "a.OnDisable", "a.OnDestroy"};
+    EXPECT_EQ(g_calls, expected);
+}
+
+TEST_F(WorldTest, TransformParentingKeepsOrDropsWorldPosition) {
+    auto& a = world.CreateObject("A");
+    a.transform().SetLocalPosition({10, 0, 0});
+    a.transform().SetLocalEulerAngles({0, 90, 0});
+    auto& b = world.CreateObject("B");
+    b.transform().SetLocalPosition({10, 0, 5});
+    b.transform().SetParent(&a.transform(), true);
+    EXPECT_NEAR(b.transform().position().x, 10, 1e-5);
+    EXPECT_NEAR(b.transform().position().z, 5, 1e-5);
+    // Rotated 90 degrees about y, the parent's forward is +x: local (0,0,5) lies at world +x 5.
+    EXPECT_NEAR(b.transform().localPosition().x, -5, 1e-4);
+    auto& c = world.CreateObject("C");
+    c.transform().SetLocalPosition({0, 0, 1});
+    c.transform().SetParent(&a.transform(), false);
+    EXPECT_NEAR(c.transform().position().x, 11, 1e-5);
+    EXPECT_EQ(world.Find("A/C"), &c);
+}
+
+TEST_F(WorldTest, ComponentLookupOnParentsAndChildren) {
+    auto& root = world.CreateObject("Root");
+    AddProbe(root, "root");
+    auto& mid = world.CreateObject("Mid", &root.transform());
+    auto& leaf = world.CreateObject("Leaf", &mid.transform());
+    leaf.AddComponent<Quiet>();
+    EXPECT_EQ(leaf.GetComponentInParent<Probe>()->label, "root");
+    EXPECT_NE(root.GetComponentInChildren<Quiet>(), nullptr);
+    leaf.SetActive(false);
+    EXPECT_EQ(root.GetComponentInChildren<Quiet>(), nullptr);
+    EXPECT_NE(root.GetComponentInChildren<Quiet>(true), nullptr);
+}
+
+TEST_F(WorldTest, RoutineFirstStepRunsInsideStartAndWaitsGameTime) {
+    auto& o = world.CreateObject("A");
+    Probe& p = AddProbe(o, "a");
+    std::vector<double> log;
+    world.Step(0.1f);
+    p.StartRoutine(p.Ticker(0.25f, &log));
+    ASSERT_EQ(log.size(), 1u);  // ran inside StartRoutine
+    world.Step(0.1f);
+    world.Step(0.1f);
+    EXPECT_EQ(log.size(), 1u);  // 0.3 < 0.35
+    world.Step(0.1f);           // 0.4
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_NEAR(log[1], 0.4, 1e-5);
+    world.Step(0.1f);
+    ASSERT_EQ(log.size(), 3u);
+    EXPECT_EQ(world.runningRoutineCount(), 0u);
+}
+
+TEST_F(WorldTest, RealTimeWaitIgnoresTimeScale) {
+    auto& o = world.CreateObject("A");
+    Probe& p = AddProbe(o, "a");
+    eng::Time::SetTimeScale(0);
+    std::vector<int> frames;
+    p.StartRoutine(p.RealTicker(0.25f, &frames));
+    for (int i = 0; i < 20 && frames.empty(); ++i) world.Step(1.0f / 60);
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(frames[0], 15);  // 15 frames of 1/60 s = 0.25 s
+    EXPECT_EQ(eng::Time::time(), 0.0f);
+}
+
+TEST_F(WorldTest, RoutinesStopByHandleOwnerAndDeactivation) {
+    auto& o = world.CreateObject("A");
+    Probe& p = AddProbe(o, "a");
+    int s1 = 0, s2 = 0, s3 = 0;
+    eng::RoutineHandle h1 = p.StartRoutine(p.Forever(&s1));
+    p.StartRoutine(p.Forever(&s2));
+    world.Step(0.02f);
+    EXPECT_EQ(s1, 2);
+    p.StopRoutine(h1);
+    EXPECT_FALSE(h1);
+    world.Step(0.02f);
+    EXPECT_EQ(s1, 2);
+    EXPECT_EQ(s2, 3);
+    p.StopAllRoutines();
+    world.Step(0.02f);
+    EXPECT_EQ(s2, 3);
+    p.StartRoutine(p.Forever(&s3));
+    p.SetEnabled(false);  // disabling the component alone keeps routines
+    world.Step(0.02f);
+    EXPECT_EQ(s3, 2);
+    o.SetActive(false);
+    world.Step(0.02f);
+    EXPECT_EQ(s3, 2);
+    EXPECT_EQ(world.runningRoutineCount(), 0u);
+}
+
+TEST_F(WorldTest, StoppedHandleCannotStopALaterRoutineInTheSameSlot) {
+    auto& o = world.CreateObject("A");
+    Probe& p = AddProbe(o, "a");
+    int s1 = 0, s2 = 0;
+    eng::RoutineHandle h1 = p.StartRoutine(p.Forever(&s1));
+    eng::RoutineHandle copy = h1;
+    p.StopRoutine(h1);
+    p.StartRoutine(p.Forever(&s2));  // reuses the slot
+    p.StopRoutine(copy);             // stale: must not touch the new one
+    world.Step(0.02f);
+    EXPECT_EQ(s2, 2);
+}
+
+TEST_F(WorldTest, RoutineOnInactiveObjectIsRefusedWithAWarning) {
+    auto& o = world.CreateObject("A");
+    Probe& p = AddProbe(o, "a");
+    o.SetActive(false);
+    int steps = 0;
+    EXPECT_FALSE(p.StartRoutine(p.Forever(&steps)));
+    EXPECT_EQ(steps, 0);
+    EXPECT_FALSE(eng::Log::Entries().empty());
+}
+
+TEST_F(WorldTest, OperationsAreCalledByName) {
+    auto& o = world.CreateObject("A");
+    Probe& p = AddProbe(o, "a");
+    const eng::Operation* op = p.type().FindOperation("Bump");
+    ASSERT_NE(op, nullptr);
+    op->call(p, {});
+    EXPECT_EQ(p.value, 1);
+    EXPECT_EQ(p.type().FindOperation("Nope"), nullptr);
+}
+
+}  // namespace
