@@ -1,0 +1,24 @@
+// What every collider shape shares: registration with the physics world while it is
+// enabled on an active object, and the trigger / centre fields.
+#include "platform/physics.h"
+
+namespace eng {
+
+Collider::~Collider() {
+    if (physics_) physics_->Unregister(*this);
+}
+
+void Collider::Fields(eng::Fields& f) {
+    f("isTrigger", isTrigger);
+    f("center", center);
+}
+
+void Collider::OnEnable() {
+    if (!physics_) world().Service<PhysicsWorld>().Register(*this);
+}
+
+void Collider::OnDisable() {
+    if (physics_) physics_->Unregister(*this);
+}
+
+}  // namespace eng

@@ -1,0 +1,202 @@
+// The physics service: moves rigid bodies, tracks trigger contacts between steps and sends
+// enter / stay / exit in the order the contacts began.
+#include <algorithm>
+#include <tuple>
+
+#include "platform/physics.h"
+
+namespace eng {
+namespace {
+
+bool IdsLess(std::uint64_t a1, std::uint64_t b1, std::uint64_t a2, std::uint64_t b2) {
+    return std::tie(a1, b1) < std::tie(a2, b2);
+}
+
+}  // namespace
+
+PhysicsWorld::PhysicsWorld(World& world) : world_(world) {}
+
+PhysicsWorld::~PhysicsWorld() {
+    for (Slot& s : slots_)
+        if (s.collider) s.collider->physics_ = nullptr;
+    for (Rigidbody* rb : bodies_) rb->physics_ = nullptr;
+}
+
+// ---------------------------------------------------------------- registration
+
+void PhysicsWorld::Register(Collider& c) {
+    std::uint32_t slot;
+    if (!freeSlots_.empty()) {
+        slot = freeSlots_.back();
+        freeSlots_.pop_back();
+    } else {
+        slot = static_cast<std::uint32_t>(slots_.size());
+        slots_.push_back({});
+    }
+    // A fresh id each time: a collider that comes back is a new participant, so a contact
+    // it had before it left is not continued.
+    slots_[slot] = {&c, ++nextId_};
+    c.physics_ = this;
+    c.slot_ = slot;
+}
+
+void PhysicsWorld::Unregister(Collider& c) {
+    if (c.physics_ != this) return;
+    slots_[c.slot_] = {};
+    freeSlots_.push_back(c.slot_);
+    c.physics_ = nullptr;
+}
+
+void PhysicsWorld::Register(Rigidbody& rb) {
+    rb.index_ = static_cast<std::uint32_t>(bodies_.size());
+    bodies_.push_back(&rb);
+    rb.physics_ = this;
+}
+
+void PhysicsWorld::Unregister(Rigidbody& rb) {
+    if (rb.physics_ != this) return;
+    Rigidbody* last = bodies_.back();
+    bodies_[rb.index_] = last;
+    last->index_ = rb.index_;
+    bodies_.pop_back();
+    rb.physics_ = nullptr;
+}
+
+bool PhysicsWorld::Live(std::uint32_t slot, std::uint64_t id) const {
+    return slot < slots_.size() && slots_[slot].id == id;
+}
+
+// ---------------------------------------------------------------- step
+
+void PhysicsWorld::PhysicsStep() {
+    if (stepping_) return;  // a trigger hook stepped the world again
+    stepping_ = true;
+    MoveBodies();
+    TakeSnapshot();
+    FindContacts();
+    MergePairs();
+    SendEvents();
+    stepping_ = false;
+}
+
+void PhysicsWorld::MoveBodies() {
+    const float dt = world_.time().deltaTime;
+    for (Rigidbody* rb : bodies_) {
+        if (rb->isKinematic || !rb->isActiveAndEnabled() || Rigidbody::IsDriven(rb->gameObject())) continue;
+        if (rb->useGravity) rb->velocity += gravity * dt;
+        Transform& t = rb->transform();
+        t.SetPosition(t.position() + rb->velocity * dt);
+    }
+}
+
+void PhysicsWorld::TakeSnapshot() {
+    snapshot_.clear();
+    bounds_.clear();
+    triggers_.clear();
+    for (std::uint32_t s = 0; s < slots_.size(); ++s) {
+        Collider* c = slots_[s].collider;
+        if (!c) continue;
+        if (!c->isActiveAndEnabled()) {
+            // Left without OnDisable; it goes quietly like any other.
+            Unregister(*c);
+            continue;
+        }
+        snapshot_.push_back({s, slots_[s].id, &c->gameObject(), c->WorldShape()});
+        bounds_.push_back(BoundsOf(snapshot_.back().shape));
+        triggers_.push_back(c->isTrigger ? 1 : 0);
+    }
+}
+
+void PhysicsWorld::FindContacts() {
+    broadPhase_.FindPairs(bounds_, triggers_, candidates_);
+    contacts_.clear();
+    for (const IndexPair& p : candidates_) {
+        const Snapshot& a = snapshot_[p.a];
+        const Snapshot& b = snapshot_[p.b];
+        if (a.object == b.object) continue;
+        if (!Overlaps(a.shape, b.shape)) continue;
+        if (a.id < b.id)
+            contacts_.push_back({a.id, b.id, a.slot, b.slot, 0});
+        else
+            contacts_.push_back({b.id, a.id, b.slot, a.slot, 0});
+    }
+    std::sort(contacts_.begin(), contacts_.end(),
+              [](const Pair& x, const Pair& y) { return IdsLess(x.idA, x.idB, y.idA, y.idB); });
+}
+
+void PhysicsWorld::MergePairs() {
+    // Both lists are sorted by ids: one pass finds the contacts that began, went on, ended.
+    merged_.clear();
+    events_.clear();
+    std::size_t i = 0, j = 0;
+    while (i < pairs_.size() || j < contacts_.size()) {
+        bool hasOld = i < pairs_.size(), hasNew = j < contacts_.size();
+        if (hasOld && (!hasNew || IdsLess(pairs_[i].idA, pairs_[i].idB, contacts_[j].idA, contacts_[j].idB))) {
+            const Pair& old = pairs_[i++];
+            // Ended. When a side left (disabled, deactivated, destroyed) it ends silently.
+            if (Live(old.slotA, old.idA) && Live(old.slotB, old.idB)) events_.push_back({old, EventKind::Exit});
+        } else if (hasNew && (!hasOld || IdsLess(contacts_[j].idA, contacts_[j].idB, pairs_[i].idA, pairs_[i].idB))) {
+            Pair began = contacts_[j++];
+            began.order = ++nextOrder_;
+            merged_.push_back(began);
+            events_.push_back({began, EventKind::Enter});
+        } else {
+            merged_.push_back(pairs_[i]);
+            events_.push_back({pairs_[i], EventKind::Stay});
+            ++i;
+            ++j;
+        }
+    }
+    pairs_.swap(merged_);
+    std::sort(events_.begin(), events_.end(), [](const Event& x, const Event& y) { return x.pair.order < y.pair.order; });
+}
+
+void PhysicsWorld::SendEvents() {
+    // The pair state is already final for this step; hooks may disable, destroy or move
+    // anything, and events whose colliders left meanwhile are dropped.
+    for (std::size_t k = 0; k < events_.size(); ++k) {
+        const Event e = events_[k];
+        Send(e, e.pair.slotA, e.pair.idA, e.pair.slotB, e.pair.idB);
+        Send(e, e.pair.slotB, e.pair.idB, e.pair.slotA, e.pair.idA);
+    }
+}
+
+void PhysicsWorld::Send(const Event& e, std::uint32_t fromSlot, std::uint64_t fromId, std::uint32_t toSlot,
+                        std::uint64_t toId) {
+    if (!Live(fromSlot, fromId) || !Live(toSlot, toId)) return;
+    GameObject& object = slots_[fromSlot].collider->gameObject();
+    const std::size_t count = object.components().size();  // components added by a hook wait
+    for (std::size_t i = 0; i < count && i < object.components().size(); ++i) {
+        if (!Live(fromSlot, fromId) || !Live(toSlot, toId)) return;
+        Collider& other = *slots_[toSlot].collider;
+        Component& receiver = *object.components()[i];
+        switch (e.kind) {
+            case EventKind::Enter: receiver.OnTriggerEnter(other); break;
+            case EventKind::Stay: receiver.OnTriggerStay(other); break;
+            case EventKind::Exit: receiver.OnTriggerExit(other); break;
+        }
+    }
+}
+
+// ---------------------------------------------------------------- queries
+
+void PhysicsWorld::OverlapSphere(const Vec3& centre, float radius, std::uint32_t layerMask,
+                                 std::vector<Collider*>& out) const {
+    out.clear();
+    const Shape query = Shape::Of(SphereShape{centre, radius});
+    for (const Slot& s : slots_) {
+        Collider* c = s.collider;
+        if (!c || !c->isActiveAndEnabled()) continue;
+        int layer = c->gameObject().layer;
+        if (layer < 0 || layer > 31 || !(layerMask & (1u << layer))) continue;
+        if (Overlaps(query, c->WorldShape())) out.push_back(c);
+    }
+}
+
+namespace Physics {
+void OverlapSphere(const Vec3& centre, float radius, std::uint32_t layerMask, std::vector<Collider*>& out) {
+    World::current().Service<PhysicsWorld>().OverlapSphere(centre, radius, layerMask, out);
+}
+}  // namespace Physics
+
+}  // namespace eng
