@@ -1,0 +1,138 @@
+#include <algorithm>
+#include <cmath>
+
+#include "platform/animation.h"
+
+namespace eng {
+namespace {
+
+// Frame times are sums of float steps; this keeps "an event at 0.5 s with 1/60 s frames"
+// on frame 30 rather than 30 or 31 by rounding. Windows stay contiguous, so nothing fires twice.
+constexpr double kTimeEpsilon = 1e-5;
+// A looping clip far shorter than a frame fires at most this many passes per frame.
+constexpr double kMaxLoopsPerFrame = 8;
+
+}  // namespace
+
+void AnimatorStateMachine::Reset(const AnimatorController& controller) {
+    controller_ = &controller;
+    parameters_.resize(controller.parameters.size());
+    for (std::size_t i = 0; i < parameters_.size(); ++i) parameters_[i] = controller.parameters[i].defaultValue;
+    layers_.assign(controller.layers.size(), LayerRun{});
+    for (std::size_t i = 0; i < layers_.size(); ++i) {
+        layers_[i].state = controller.layers[i].defaultState;
+        layers_[i].weight = controller.layers[i].weight;
+    }
+}
+
+float AnimatorStateMachine::NormalizedTime(int layerIndex) const {
+    const LayerRun& run = layer(layerIndex);
+    const AnimState& state =
+        controller_->layers[static_cast<std::size_t>(layerIndex)].states[static_cast<std::size_t>(run.state)];
+    return static_cast<float>(run.time / controller_->StateLength(state));
+}
+
+void AnimatorStateMachine::Play(int layerIndex, int state, float normalizedTime) {
+    LayerRun& run = layer(layerIndex);
+    const AnimState& s = controller_->layers[static_cast<std::size_t>(layerIndex)].states[static_cast<std::size_t>(state)];
+    run.state = state;
+    run.time = run.previousTime = std::max(0.0, static_cast<double>(normalizedTime) * controller_->StateLength(s));
+    run.justEntered = true;
+}
+
+bool AnimatorStateMachine::ConditionHolds(const AnimCondition& c) const {
+    const AnimParamValue& v = parameter(c.parameter);
+    bool isFloat = controller_->parameters[static_cast<std::size_t>(c.parameter)].type == AnimParamType::Float;
+    int whole = static_cast<int>(c.value);
+    switch (c.mode) {
+        case AnimConditionMode::True:
+        case AnimConditionMode::Trigger: return v.b;
+        case AnimConditionMode::False: return !v.b;
+        case AnimConditionMode::Greater: return isFloat ? v.f > c.value : v.i > whole;
+        case AnimConditionMode::Less: return isFloat ? v.f < c.value : v.i < whole;
+        case AnimConditionMode::Equals: return v.i == whole;
+        case AnimConditionMode::NotEquals: return v.i != whole;
+    }
+    return false;
+}
+
+bool AnimatorStateMachine::ExitTimeReached(const AnimTransition& t, const AnimState& state, const LayerRun& run) const {
+    if (!t.hasExitTime) return true;
+    double length = controller_->StateLength(state);
+    double eps = kTimeEpsilon / length;
+    double now = run.time / length;
+    if (!controller_->StateLoops(state)) return now + eps >= t.exitTime;
+    // The latest exit point at or before now: exitTime, exitTime + 1, ...
+    double passes = std::floor(now + eps - t.exitTime);
+    if (passes < 0) return false;
+    double point = t.exitTime + passes;
+    double before = run.previousTime / length;
+    return run.justEntered ? point >= before - eps : point > before + eps;
+}
+
+bool AnimatorStateMachine::TransitionReady(const AnimTransition& t, const AnimState& state, const LayerRun& run) const {
+    for (const AnimCondition& c : t.conditions)
+        if (!ConditionHolds(c)) return false;
+    return ExitTimeReached(t, state, run);
+}
+
+void AnimatorStateMachine::Fire(const AnimTransition& t, LayerRun& run) {
+    for (const AnimCondition& c : t.conditions)
+        if (c.mode == AnimConditionMode::Trigger) parameter(c.parameter).b = false;
+    run.state = t.to;
+    run.time = run.previousTime = 0;
+    run.justEntered = true;
+}
+
+void AnimatorStateMachine::EvaluateTransitions(int layerIndex) {
+    const AnimLayer& layer = controller_->layers[static_cast<std::size_t>(layerIndex)];
+    LayerRun& run = layers_[static_cast<std::size_t>(layerIndex)];
+    const AnimState& state = layer.states[static_cast<std::size_t>(run.state)];
+    for (const AnimTransition& t : layer.transitions) {
+        if (t.from != kAnyState || (t.to == run.state && !t.canTransitionToSelf)) continue;
+        if (TransitionReady(t, state, run)) return Fire(t, run);
+    }
+    for (const AnimTransition& t : layer.transitions) {
+        if (t.from != run.state) continue;
+        if (TransitionReady(t, state, run)) return Fire(t, run);
+    }
+}
+
+void AnimatorStateMachine::CollectEvents(int layerIndex, const LayerRun& run, std::vector<AnimFiredEvent>& fired) const {
+    const AnimState& state =
+        controller_->layers[static_cast<std::size_t>(layerIndex)].states[static_cast<std::size_t>(run.state)];
+    if (state.clip < 0) return;
+    const AnimClip& clip = controller_->clips[static_cast<std::size_t>(state.clip)];
+    if (clip.events.empty()) return;
+    double from = run.previousTime, to = run.time;
+    auto due = [&](double t) {
+        return t <= to + kTimeEpsilon && (run.justEntered ? t >= from - kTimeEpsilon : t > from + kTimeEpsilon);
+    };
+    if (!clip.loop) {
+        for (const AnimClipEvent& e : clip.events)
+            if (due(e.time)) fired.push_back({&e, layerIndex});
+        return;
+    }
+    double length = clip.length;
+    double last = std::floor((to + kTimeEpsilon) / length);
+    double first = std::max({0.0, std::floor((from - kTimeEpsilon) / length) - 1, last - kMaxLoopsPerFrame});
+    for (double pass = first; pass <= last; ++pass)
+        for (const AnimClipEvent& e : clip.events)
+            if (due(pass * length + e.time)) fired.push_back({&e, layerIndex});
+}
+
+void AnimatorStateMachine::Advance(float deltaTime, std::vector<AnimFiredEvent>& fired) {
+    for (int i = 0; i < layerCount(); ++i) {
+        EvaluateTransitions(i);
+        LayerRun& run = layers_[static_cast<std::size_t>(i)];
+        const AnimState& state = controller_->layers[static_cast<std::size_t>(i)].states[static_cast<std::size_t>(run.state)];
+        float rate = state.speed * (state.speedParameter >= 0 ? parameter(state.speedParameter).f : 1.0f);
+        if (!(rate > 0)) rate = 0;  // time never runs backwards (nor on NaN)
+        run.previousTime = run.time;
+        run.time += static_cast<double>(deltaTime > 0 ? deltaTime : 0) * rate;
+        if (run.weight > 0) CollectEvents(i, run, fired);
+        run.justEntered = false;
+    }
+}
+
+}  // namespace eng

@@ -1,0 +1,8 @@
+#include "platform/animation.h"
+#include "platform/registry.h"
+
+namespace eng {
+
+void RegisterAnimationTypes() { Registry::Get().AddComponent<Animator>("Animator"); }
+
+}  // namespace eng

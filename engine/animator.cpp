@@ -1,0 +1,206 @@
+#include "platform/animation.h"
+#include "platform/log.h"
+#include "platform/registry.h"
+
+namespace eng {
+namespace {
+
+const char* TypeName(AnimParamType type) {
+    switch (type) {
+        case AnimParamType::Bool: return "bool";
+        case AnimParamType::Float: return "float";
+        case AnimParamType::Int: return "int";
+        case AnimParamType::Trigger: return "trigger";
+    }
+    return "?";
+}
+
+const std::string kNoState;
+
+}  // namespace
+
+void Animator::Fields(eng::Fields& f) { f("controller", controller); }
+
+void Animator::Operations(eng::Operations<Animator>& ops) {
+    // For button bindings: a state name or trigger name as the string argument.
+    ops.Custom("Play", [](Animator& a, const OpArg& arg) { a.Play(arg.s); });
+    ops.Custom("SetTrigger", [](Animator& a, const OpArg& arg) { a.SetTrigger(arg.s); });
+}
+
+void Animator::OnEnable() {
+    // Deactivating the object (not just this component) sends the animator back to its
+    // defaults, so pooled fish come back out of their last state.
+    if (resetOnEnable_ && loaded_) machine_.Reset(*loaded_);
+    resetOnEnable_ = false;
+    world().Service<AnimationService>().Add(*this);
+}
+
+void Animator::OnDisable() {
+    if (enabled()) resetOnEnable_ = true;
+    if (service_) service_->Remove(*this);
+}
+
+void Animator::OnDestroy() {
+    if (service_) service_->Remove(*this);
+}
+
+bool Animator::EnsureLoaded() {
+    if (loadAttempted_ && loadedPath_ == controller) return loaded_ != nullptr;
+    loadAttempted_ = true;
+    loadedPath_ = controller;
+    loaded_.reset();
+    if (controller.empty()) return false;
+    loaded_ = LoadAnimatorController(controller);  // errors are logged by the loader
+    if (!loaded_) return false;
+    machine_.Reset(*loaded_);
+    fired_.reserve(16);
+    return true;
+}
+
+bool Animator::hasController() { return EnsureLoaded(); }
+
+int Animator::Parameter(std::string_view name, AnimParamType type) {
+    if (!EnsureLoaded()) return -1;
+    int index = loaded_->FindParameter(name);
+    if (index < 0 || loaded_->parameters[static_cast<std::size_t>(index)].type != type) {
+        loaded_->WarnUnknownParameterOnce(name, TypeName(type));
+        return -1;
+    }
+    return index;
+}
+
+void Animator::SetBool(std::string_view name, bool value) {
+    if (int i = Parameter(name, AnimParamType::Bool); i >= 0) machine_.parameter(i).b = value;
+}
+void Animator::SetFloat(std::string_view name, float value) {
+    if (int i = Parameter(name, AnimParamType::Float); i >= 0) machine_.parameter(i).f = value;
+}
+void Animator::SetInteger(std::string_view name, int value) {
+    if (int i = Parameter(name, AnimParamType::Int); i >= 0) machine_.parameter(i).i = value;
+}
+void Animator::SetTrigger(std::string_view name) {
+    if (int i = Parameter(name, AnimParamType::Trigger); i >= 0) machine_.parameter(i).b = true;
+}
+void Animator::ResetTrigger(std::string_view name) {
+    if (int i = Parameter(name, AnimParamType::Trigger); i >= 0) machine_.parameter(i).b = false;
+}
+bool Animator::GetBool(std::string_view name) {
+    int i = Parameter(name, AnimParamType::Bool);
+    return i >= 0 && machine_.parameter(i).b;
+}
+float Animator::GetFloat(std::string_view name) {
+    int i = Parameter(name, AnimParamType::Float);
+    return i >= 0 ? machine_.parameter(i).f : 0.0f;
+}
+int Animator::GetInteger(std::string_view name) {
+    int i = Parameter(name, AnimParamType::Int);
+    return i >= 0 ? machine_.parameter(i).i : 0;
+}
+
+int Animator::layerCount() { return EnsureLoaded() ? machine_.layerCount() : 0; }
+
+bool Animator::ValidLayer(int layer) {
+    if (!EnsureLoaded()) return false;
+    if (layer >= 0 && layer < machine_.layerCount()) return true;
+    if (!warnedLayer_) {
+        warnedLayer_ = true;
+        Log::Warning("Animator on " + gameObject().name + ": no layer " + std::to_string(layer) + " in controller " +
+                     controller);
+    }
+    return false;
+}
+
+void Animator::SetLayerWeight(int layer, float weight) {
+    if (ValidLayer(layer)) machine_.layer(layer).weight = Clamp01(weight);
+}
+
+float Animator::GetLayerWeight(int layer) { return ValidLayer(layer) ? machine_.layer(layer).weight : 0.0f; }
+
+void Animator::Play(std::string_view stateName, int layer, float normalizedTime) {
+    if (!EnsureLoaded()) return;
+    int found = -1, state = -1;
+    for (int l = layer < 0 ? 0 : layer; l < machine_.layerCount() && state < 0; ++l) {
+        state = loaded_->FindState(l, stateName);
+        found = l;
+        if (layer >= 0) break;
+    }
+    if (state < 0) {
+        std::string where = layer >= 0 ? "layer " + std::to_string(layer) + " of " : std::string();
+        Log::Error("Animator on " + gameObject().name + ": no state \"" + std::string(stateName) + "\" in " + where +
+                   "controller " + controller);
+        return;
+    }
+    machine_.Play(found, state, normalizedTime);
+}
+
+const std::string& Animator::GetCurrentStateName(int layer) {
+    if (!ValidLayer(layer)) return kNoState;
+    const AnimLayer& l = loaded_->layers[static_cast<std::size_t>(layer)];
+    return l.states[static_cast<std::size_t>(machine_.layer(layer).state)].name;
+}
+
+float Animator::GetCurrentStateNormalizedTime(int layer) {
+    return ValidLayer(layer) ? machine_.NormalizedTime(layer) : 0.0f;
+}
+
+bool Animator::IsInState(int layer, std::string_view stateName) {
+    return ValidLayer(layer) && GetCurrentStateName(layer) == stateName;
+}
+
+void Animator::Advance(float deltaTime) {
+    if (!EnsureLoaded()) return;
+    fired_.clear();
+    machine_.Advance(deltaTime, fired_);
+    ApplyTracks();
+    DispatchEvents();
+}
+
+void Animator::ApplyTracks() {
+    // Paths are looked up each frame rather than cached: a child may be destroyed or
+    // replaced at any time, and a stale transform pointer would be far worse than a lookup.
+    Transform& root = transform();
+    for (int l = 0; l < machine_.layerCount(); ++l) {
+        const AnimatorStateMachine::LayerRun& run = machine_.layer(l);
+        if (run.weight <= 0) continue;
+        const AnimState& state = loaded_->layers[static_cast<std::size_t>(l)].states[static_cast<std::size_t>(run.state)];
+        if (state.clip < 0) continue;
+        const AnimClip& clip = loaded_->clips[static_cast<std::size_t>(state.clip)];
+        float clipTime = AnimClipTime(clip, run.time);
+        for (const AnimTrack& track : clip.tracks) {
+            Transform* target = root.Find(track.path);
+            if (!target) {
+                if (!warnedTrack_) {
+                    warnedTrack_ = true;
+                    Log::Warning("Animator on " + gameObject().name + ": clip \"" + clip.name + "\" animates \"" +
+                                 track.path + "\", which is not below the object");
+                }
+                continue;
+            }
+            ApplyAnimTrackSample(SampleAnimTrack(track, clipTime), run.weight, *target);
+        }
+    }
+}
+
+void Animator::DispatchEvents() {
+    if (fired_.empty()) return;
+    // An event may switch the controller; the events fired this frame point into the old one.
+    std::shared_ptr<const AnimatorController> keep = loaded_;
+    GameObject& object = gameObject();
+    for (std::size_t i = 0; i < fired_.size(); ++i) {
+        if (!isActiveAndEnabled()) return;  // an earlier event disabled us or the object
+        const AnimClipEvent& event = *fired_[i].event;
+        const std::string& function = keep->functions[static_cast<std::size_t>(event.function)];
+        bool received = false;
+        // By index: a receiver may add components while we walk them.
+        for (std::size_t c = 0; c < object.components().size(); ++c) {
+            Component& component = *object.components()[c];
+            if (const Operation* op = component.type().FindOperation(function)) {
+                op->call(component, event.argument);
+                received = true;
+            }
+        }
+        if (!received) keep->WarnNoReceiverOnce(event.function, object.name);
+    }
+}
+
+}  // namespace eng
