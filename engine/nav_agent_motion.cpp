@@ -1,0 +1,123 @@
+#include <algorithm>
+#include <cmath>
+
+#include "platform/navigation.h"
+
+namespace eng {
+namespace {
+
+Vec3 Flat(const Vec3& v) { return Vec3(v.x, 0, v.z); }
+
+}  // namespace
+
+bool NavAgentMotion::Place(const NavMesh& mesh, const Vec3& position) {
+    ResetPath();
+    NavLocation at;
+    if (!mesh.FindNearestAnywhere(position, at)) {
+        location_ = {};
+        return false;
+    }
+    location_ = at;
+    return true;
+}
+
+void NavAgentMotion::Unplace() {
+    ResetPath();
+    location_ = {};
+}
+
+bool NavAgentMotion::SetDestination(const NavMesh& mesh, const Vec3& goal) {
+    if (!placed()) return false;
+    NavLocation target;
+    if (!mesh.FindNearestAnywhere(goal, target) || !mesh.FindPath(location_, target, path_)) {
+        ResetPath();
+        return false;
+    }
+    destination_ = goal;
+    hasPath_ = true;
+    arrived_ = false;
+    if (!MeasureRemaining(mesh)) remaining_ = glm::length(path_.end - location_.position);
+    return true;
+}
+
+void NavAgentMotion::ResetPath() {
+    path_.Clear();
+    corners_.count = 0;
+    hasPath_ = false;
+    arrived_ = false;
+    remaining_ = 0;
+    velocity_ = Vec3(0);
+}
+
+void NavAgentMotion::Step(const NavMesh& mesh, const NavAgentParams& params, float dt) {
+    if (!placed() || dt <= 0 || !mesh.Contains(location_.poly)) return;
+    if (params.isStopped) {
+        velocity_ = Vec3(0);
+        return;
+    }
+    if (hasPath_) {
+        FollowPath(mesh, params, dt);
+        return;
+    }
+    if (SqrMagnitude(velocity_) > 0) location_ = mesh.MoveAlongSurface(location_, location_.position + velocity_ * dt);
+}
+
+void NavAgentMotion::Push(const NavMesh& mesh, const Vec3& offset) {
+    if (!placed() || !mesh.Contains(location_.poly)) return;
+    location_ = mesh.MoveAlongSurface(location_, location_.position + Flat(offset), hasPath_ ? &path_ : nullptr);
+}
+
+bool NavAgentMotion::MeasureRemaining(const NavMesh& mesh) {
+    if (path_.empty() || path_.polys[0] != location_.poly) return false;
+    if (!mesh.FindCorners(location_.position, path_, corners_)) return false;
+    remaining_ = corners_.Length(location_.position);
+    if (!corners_.reachesEnd && corners_.count > 0)
+        remaining_ += glm::length(path_.end - corners_.points[corners_.count - 1]);
+    return true;
+}
+
+void NavAgentMotion::Arrive() {
+    arrived_ = true;
+    velocity_ = Vec3(0);
+}
+
+void NavAgentMotion::FollowPath(const NavMesh& mesh, const NavAgentParams& p, float dt) {
+    // Off the corridor, or near the end of a corridor that was cut short: plan again.
+    const float arriveAt = std::max(0.0f, p.stoppingDistance) + kArriveEpsilon;
+    bool measured = MeasureRemaining(mesh);
+    if (!measured || (path_.truncated && remaining_ <= arriveAt + kResumeDistance)) {
+        const Vec3 velocity = velocity_;
+        if (!SetDestination(mesh, destination_)) return;  // no way on: the path is dropped, the agent halts
+        velocity_ = velocity;
+    }
+    if (arrived_ && remaining_ <= arriveAt + kResumeDistance) {
+        velocity_ = Vec3(0);
+        return;
+    }
+    arrived_ = false;
+    if (remaining_ <= arriveAt) {
+        Arrive();
+        return;
+    }
+
+    // Steer at the first corner that is not underfoot, braking to stop at the end.
+    Vec3 toCorner(0);
+    for (int i = 0; i < corners_.count; ++i) {
+        toCorner = Flat(corners_.points[i] - location_.position);
+        if (SqrMagnitude(toCorner) > 1e-8f) break;
+    }
+    const float cornerDistance = glm::length(toCorner);
+    const float room = remaining_ - std::max(0.0f, p.stoppingDistance);
+    float desiredSpeed = std::max(0.0f, p.speed);
+    if (p.acceleration > 0) desiredSpeed = std::min(desiredSpeed, std::sqrt(2.0f * p.acceleration * room));
+    const Vec3 desired = cornerDistance > 0 ? toCorner / cornerDistance * desiredSpeed : Vec3(0);
+    velocity_ = p.acceleration > 0 ? MoveTowards(velocity_, desired, p.acceleration * dt) : desired;
+
+    Vec3 step = velocity_ * dt;
+    const float stepLength = glm::length(step);
+    if (stepLength > room) step *= room / stepLength;  // never overshoot the stop
+    location_ = mesh.MoveAlongSurface(location_, location_.position + step, &path_);
+    if (MeasureRemaining(mesh) && remaining_ <= arriveAt) Arrive();
+}
+
+}  // namespace eng

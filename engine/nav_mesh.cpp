@@ -1,0 +1,140 @@
+#include <algorithm>
+#include <cmath>
+
+#include "engine/nav_mesh_impl.h"
+
+namespace eng {
+namespace {
+
+constexpr int kMaxVisited = 16;
+
+const float* Ptr(const Vec3& v) { return &v.x; }
+float* Ptr(Vec3& v) { return &v.x; }
+
+// Puts the polygons crossed by a move at the front of the corridor: from the polygon the
+// agent now stands on back to the furthest corridor polygon it passed.
+void MergeCorridorStart(NavPath& path, const dtPolyRef* visited, int visitedCount) {
+    int furthestPath = -1, furthestVisited = -1;
+    for (int i = path.polyCount - 1; i >= 0 && furthestPath < 0; --i)
+        for (int j = visitedCount - 1; j >= 0; --j)
+            if (path.polys[i] == visited[j]) {
+                furthestPath = i;
+                furthestVisited = j;
+                break;
+            }
+    if (furthestPath < 0) return;  // moved off the corridor entirely; the agent replans
+    const int prefix = visitedCount - furthestVisited;
+    const int keepFrom = furthestPath + 1;
+    int keep = std::max(0, path.polyCount - keepFrom);
+    if (prefix + keep > NavPath::kMaxPolys) {
+        keep = NavPath::kMaxPolys - prefix;
+        path.truncated = true;
+    }
+    std::copy(path.polys.begin() + keepFrom, path.polys.begin() + keepFrom + keep, path.polys.begin() + prefix);
+    for (int i = 0; i < prefix; ++i) path.polys[i] = visited[visitedCount - 1 - i];
+    path.polyCount = prefix + keep;
+}
+
+}  // namespace
+
+NavMesh::NavMesh() = default;
+NavMesh::~NavMesh() = default;
+NavMesh::NavMesh(NavMesh&& other) noexcept = default;
+NavMesh& NavMesh::operator=(NavMesh&& other) noexcept = default;
+
+bool NavMesh::empty() const { return !impl_ || impl_->polygonCount == 0; }
+int NavMesh::polygonCount() const { return impl_ ? impl_->polygonCount : 0; }
+Vec3 NavMesh::boundsMin() const { return impl_ ? impl_->boundsMin : Vec3(0); }
+Vec3 NavMesh::boundsMax() const { return impl_ ? impl_->boundsMax : Vec3(0); }
+
+bool NavMesh::Contains(NavPolyRef poly) const { return impl_ && poly != 0 && impl_->mesh->isValidPolyRef(poly); }
+
+bool NavMesh::FindNearest(const Vec3& point, const Vec3& halfExtents, NavLocation& out) const {
+    if (empty()) return false;
+    dtPolyRef ref = 0;
+    Vec3 nearest = point;
+    const dtStatus status = impl_->query->findNearestPoly(Ptr(point), Ptr(halfExtents), &impl_->filter, &ref, Ptr(nearest));
+    if (dtStatusFailed(status) || ref == 0) return false;
+    out = {ref, nearest};
+    return true;
+}
+
+bool NavMesh::FindNearestAnywhere(const Vec3& point, NavLocation& out) const {
+    if (empty()) return false;
+    if (FindNearest(point, Vec3(2, 4, 2), out)) return true;
+    if (FindNearest(point, Vec3(20, 20, 20), out)) return true;
+    // Far away: a box around the point that reaches every corner of the mesh.
+    const Vec3 reach = glm::max(glm::abs(impl_->boundsMax - point), glm::abs(impl_->boundsMin - point)) + Vec3(1);
+    return FindNearest(point, reach, out);
+}
+
+bool NavMesh::FindPath(const NavLocation& start, const NavLocation& goal, NavPath& out) const {
+    out.Clear();
+    if (!Contains(start.poly) || !Contains(goal.poly)) return false;
+    int count = 0;
+    const dtStatus status = impl_->query->findPath(start.poly, goal.poly, Ptr(start.position), Ptr(goal.position),
+                                                   &impl_->filter, out.polys.data(), &count, NavPath::kMaxPolys);
+    if (dtStatusFailed(status) || count == 0) return false;
+    out.polyCount = count;
+    out.complete = out.polys[count - 1] == goal.poly;
+    out.truncated = dtStatusDetail(status, DT_BUFFER_TOO_SMALL);
+    out.end = goal.position;
+    if (!out.complete) {
+        // Unreachable (or cut short): aim for the point of the last polygon closest to the goal.
+        bool over = false;
+        impl_->query->closestPointOnPoly(out.polys[count - 1], Ptr(goal.position), Ptr(out.end), &over);
+    }
+    return true;
+}
+
+bool NavMesh::FindCorners(const Vec3& from, const NavPath& path, NavCorners& out) const {
+    out.count = 0;
+    out.reachesEnd = false;
+    if (empty() || path.empty()) return false;
+    std::array<unsigned char, NavCorners::kMax> flags{};
+    int count = 0;
+    const dtStatus status =
+        impl_->query->findStraightPath(Ptr(from), Ptr(path.end), path.polys.data(), path.polyCount,
+                                       Ptr(out.points[0]), flags.data(), nullptr, &count, NavCorners::kMax);
+    if (dtStatusFailed(status) || count == 0) return false;
+    // The first point is the start itself; keep only the corners ahead.
+    int first = (flags[0] & DT_STRAIGHTPATH_START) ? 1 : 0;
+    out.count = count - first;
+    std::copy(out.points.begin() + first, out.points.begin() + count, out.points.begin());
+    out.reachesEnd = (flags[count - 1] & DT_STRAIGHTPATH_END) != 0;
+    return true;
+}
+
+NavLocation NavMesh::MoveAlongSurface(const NavLocation& from, const Vec3& target, NavPath* corridor) const {
+    if (!Contains(from.poly)) return from;
+    Vec3 result = from.position;
+    std::array<dtPolyRef, kMaxVisited> visited{};
+    int visitedCount = 0;
+    const dtStatus status = impl_->query->moveAlongSurface(from.poly, Ptr(from.position), Ptr(target), &impl_->filter,
+                                                           Ptr(result), visited.data(), &visitedCount, kMaxVisited);
+    if (dtStatusFailed(status) || visitedCount == 0) return from;
+    const dtPolyRef poly = visited[visitedCount - 1];
+    // The move keeps the start height; put the point back on the surface.
+    float height = result.y;
+    if (dtStatusSucceed(impl_->query->getPolyHeight(poly, Ptr(result), &height))) {
+        result.y = height;
+    } else {
+        Vec3 closest = result;
+        bool over = false;
+        if (dtStatusSucceed(impl_->query->closestPointOnPoly(poly, Ptr(result), Ptr(closest), &over))) result = closest;
+    }
+    if (corridor) MergeCorridorStart(*corridor, visited.data(), visitedCount);
+    return {poly, result};
+}
+
+float NavCorners::Length(const Vec3& from) const {
+    float length = 0;
+    Vec3 previous = from;
+    for (int i = 0; i < count; ++i) {
+        length += glm::length(points[i] - previous);
+        previous = points[i];
+    }
+    return length;
+}
+
+}  // namespace eng

@@ -1,0 +1,34 @@
+#pragma once
+// The Detour objects behind a NavMesh; shared by the builder and the queries only.
+#include <DetourNavMesh.h>
+#include <DetourNavMeshQuery.h>
+
+#include "platform/navigation.h"
+
+namespace eng {
+
+static_assert(sizeof(dtPolyRef) == sizeof(NavPolyRef), "NavPolyRef must hold a Detour polygon reference");
+
+struct NavMesh::Impl {
+    dtNavMesh* mesh = nullptr;
+    dtNavMeshQuery* query = nullptr;
+    dtQueryFilter filter;
+    Vec3 boundsMin{0, 0, 0};
+    Vec3 boundsMax{0, 0, 0};
+    int polygonCount = 0;
+
+    Impl() = default;
+    Impl(const Impl&) = delete;
+    Impl& operator=(const Impl&) = delete;
+    ~Impl() {
+        dtFreeNavMeshQuery(query);
+        dtFreeNavMesh(mesh);
+    }
+};
+
+// Every walkable polygon carries this flag; the default filter passes it.
+inline constexpr unsigned short kNavWalkFlag = 0x01;
+// Search nodes of a mesh's query: enough for long paths over a 200 m island.
+inline constexpr int kNavQueryNodes = 4096;
+
+}  // namespace eng

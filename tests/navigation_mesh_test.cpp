@@ -1,0 +1,307 @@
+// The mesh layer: geometry in, navmesh out, and the queries agents use.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/navigation.h"
+
+namespace {
+
+using eng::NavBuildSettings;
+using eng::NavGeometry;
+using eng::NavLocation;
+using eng::NavMesh;
+using eng::NavMeshBuilder;
+using eng::NavPath;
+using eng::Vec3;
+
+const eng::Mat4 kIdentityMatrix(1.0f);
+// Where the 20 x 20 ground's mesh ends: the radius in from the rim, plus up to two cells
+// (the radius rounds up to whole cells, and the ledge filter drops the rim).
+constexpr float kEdge = 10.0f - 0.5f - 0.2f;
+
+eng::Mat4 At(const Vec3& position) { return glm::translate(eng::Mat4(1.0f), position); }
+
+// A 20 x 20 ground whose top is at y = 0.
+void AddGround(NavGeometry& g) { g.AddBox(At({0, -0.5f, 0}), {0, 0, 0}, {20, 1, 20}, true); }
+
+NavMesh Build(const NavGeometry& g, const NavBuildSettings& s = {}) {
+    NavMesh mesh;
+    std::string error;
+    EXPECT_TRUE(NavMeshBuilder::Build(g, s, mesh, error)) << error;
+    return mesh;
+}
+
+float PathLength(const NavMesh& mesh, const NavLocation& from, const NavPath& path) {
+    eng::NavCorners corners;
+    EXPECT_TRUE(mesh.FindCorners(from.position, path, corners));
+    EXPECT_TRUE(corners.reachesEnd);
+    return corners.Length(from.position);
+}
+
+TEST(NavigationBuild, GroundIsWalkableUpToTheAgentRadiusFromTheEdge) {
+    NavGeometry g;
+    AddGround(g);
+    NavMesh mesh = Build(g);
+    ASSERT_FALSE(mesh.empty());
+
+    NavLocation centre;
+    ASSERT_TRUE(mesh.FindNearest({0, 1, 0}, {1, 2, 1}, centre));
+    EXPECT_NEAR(centre.position.y, 0.0f, 0.15f);
+    EXPECT_NEAR(centre.position.x, 0.0f, 1e-3f);
+
+    // The edge is eroded by the agent radius (give or take a cell).
+    NavLocation edge;
+    ASSERT_TRUE(mesh.FindNearest({12, 0, 0}, {4, 2, 4}, edge));
+    EXPECT_NEAR(edge.position.x, kEdge, 0.2f);
+}
+
+TEST(NavigationBuild, ObstaclesAreCutOutWithTheAgentRadiusAroundThem) {
+    // A tall crate and a flat no-go plane lying right on the floor must both cut the mesh.
+    struct Case {
+        const char* name;
+        std::function<void(NavGeometry&)> addObstacle;
+        std::function<float(const Vec3&)> distanceOutside;  // from the obstacle's outline
+    };
+    auto outsideSquare = [](const Vec3& p) { return std::max(std::abs(p.x), std::abs(p.z)) - 2.0f; };
+    const Case cases[] = {
+        {"box", [](NavGeometry& g) { g.AddBox(At({0, 1, 0}), {0, 0, 0}, {4, 2, 4}, false); }, outsideSquare},
+        {"plane on the floor", [](NavGeometry& g) { g.AddPlane(At({0, 0.01f, 0}), {0, 0, 0}, {4, 0, 4}, false); },
+         outsideSquare},
+        {"box turned 45 degrees",
+         [](NavGeometry& g) {
+             g.AddBox(glm::rotate(At({0, 1, 0}), glm::radians(45.0f), Vec3(0, 1, 0)), {0, 0, 0}, {4, 2, 4}, false);
+         },
+         [](const Vec3& p) { return (std::abs(p.x) + std::abs(p.z)) / std::sqrt(2.0f) - 2.0f; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NavGeometry g;
+        AddGround(g);
+        c.addObstacle(g);
+        NavMesh mesh = Build(g);
+        // The nearest walkable point to the obstacle's middle lies outside it, by the radius.
+        NavLocation nearest;
+        ASSERT_TRUE(mesh.FindNearest({0, 0, 0}, {6, 3, 6}, nearest));
+        const float clearance = c.distanceOutside(nearest.position);
+        EXPECT_GE(clearance, 0.5f - 0.05f) << nearest.position.x << "," << nearest.position.z;
+        EXPECT_LE(clearance, 0.5f + 0.4f) << nearest.position.x << "," << nearest.position.z;
+        // Top of the box is not walkable either.
+        NavLocation top;
+        if (mesh.FindNearest({0, 2, 0}, {0.5f, 0.5f, 0.5f}, top)) ADD_FAILURE() << "walkable on top of the obstacle";
+        // A path across goes around it.
+        NavLocation a, b;
+        ASSERT_TRUE(mesh.FindNearest({-6, 0, 0}, {1, 1, 1}, a));
+        ASSERT_TRUE(mesh.FindNearest({6, 0, 0}, {1, 1, 1}, b));
+        NavPath path;
+        ASSERT_TRUE(mesh.FindPath(a, b, path));
+        EXPECT_TRUE(path.complete);
+        EXPECT_GT(PathLength(mesh, a, path), 12.5f);
+    }
+}
+
+TEST(NavigationBuild, StepHeightDecidesWhetherARaisedFloorConnects) {
+    struct Case {
+        float platformTop;
+        bool connected;
+    };
+    for (const Case c : {Case{0.3f, true}, Case{1.0f, false}}) {
+        SCOPED_TRACE(c.platformTop);
+        NavGeometry g;
+        AddGround(g);
+        // A 6 x 6 platform beside the ground, touching its edge.
+        g.AddBox(At({13, c.platformTop - 0.5f, 0}), {0, 0, 0}, {6, 1, 6}, true);
+        NavMesh mesh = Build(g);
+        NavLocation start, onPlatform;
+        ASSERT_TRUE(mesh.FindNearest({0, 0, 0}, {1, 1, 1}, start));
+        ASSERT_TRUE(mesh.FindNearest({13, c.platformTop, 0}, {1, 0.3f, 1}, onPlatform));
+        NavPath path;
+        ASSERT_TRUE(mesh.FindPath(start, onPlatform, path));
+        EXPECT_EQ(path.complete, c.connected);
+        if (!c.connected) {
+            EXPECT_LT(path.end.x, 10.0f);  // ends at the reachable point nearest the platform
+        }
+    }
+}
+
+TEST(NavigationBuild, FacingDecidesWhatIsFloor) {
+    // Clockwise seen from above is an up-facing floor; the other winding is a ceiling.
+    const std::vector<Vec3> quad = {{-5, 0, -5}, {-5, 0, 5}, {5, 0, 5}, {5, 0, -5}};
+    const std::vector<std::uint32_t> clockwise = {0, 1, 2, 0, 2, 3};
+    const std::vector<std::uint32_t> counterClockwise = {0, 2, 1, 0, 3, 2};
+    const eng::Mat4 mirror = glm::scale(kIdentityMatrix, Vec3(-1, 1, 1));
+    struct Case {
+        const char* name;
+        std::function<void(NavGeometry&)> add;
+        bool walkable;
+    };
+    const Case cases[] = {
+        {"clockwise triangles", [&](NavGeometry& g) { g.AddTriangles(quad, clockwise, kIdentityMatrix, true); }, true},
+        {"counter-clockwise triangles",
+         [&](NavGeometry& g) { g.AddTriangles(quad, counterClockwise, kIdentityMatrix, true); }, false},
+        {"mirrored clockwise triangles", [&](NavGeometry& g) { g.AddTriangles(quad, clockwise, mirror, true); }, true},
+        {"plane", [](NavGeometry& g) { g.AddPlane(kIdentityMatrix, {0, 0, 0}, {10, 0, 10}, true); }, true},
+        {"plane upside down",
+         [](NavGeometry& g) {
+             g.AddPlane(glm::rotate(kIdentityMatrix, glm::radians(180.0f), Vec3(1, 0, 0)), {0, 0, 0}, {10, 0, 10}, true);
+         },
+         false},
+        {"plane tilted past the slope limit",
+         [](NavGeometry& g) {
+             g.AddPlane(glm::rotate(kIdentityMatrix, glm::radians(60.0f), Vec3(1, 0, 0)), {0, 0, 0}, {10, 0, 10}, true);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NavGeometry g;
+        c.add(g);
+        NavMesh mesh;
+        std::string error;
+        EXPECT_EQ(NavMeshBuilder::Build(g, {}, mesh, error), c.walkable) << error;
+    }
+}
+
+TEST(NavigationBuild, RefusalsSayWhyAndLeaveTheOldMesh) {
+    struct Case {
+        const char* name;
+        std::function<void(NavGeometry&)> geometry;
+        NavBuildSettings settings;
+        const char* errorPart;
+    };
+    NavBuildSettings negativeRadius;
+    negativeRadius.agentRadius = -1;
+    NavBuildSettings flatSlope;
+    flatSlope.maxSlope = 90;
+    NavBuildSettings nanCell;
+    nanCell.cellSize = std::nanf("");
+    const Case cases[] = {
+        {"nothing", [](NavGeometry&) {}, {}, "no walkable geometry"},
+        {"only an obstacle", [](NavGeometry& g) { g.AddBox(kIdentityMatrix, {0, 0, 0}, {5, 1, 5}, false); }, {},
+         "no walkable geometry"},
+        {"too small for the agent", [](NavGeometry& g) { g.AddBox(kIdentityMatrix, {0, 0, 0}, {0.6f, 1, 0.6f}, true); },
+         {}, "no walkable polygon"},
+        {"fully covered", [](NavGeometry& g) {
+             AddGround(g);
+             g.AddBox(At({0, 1, 0}), {0, 0, 0}, {21, 2, 21}, false);
+         },
+         {}, "no walkable polygon"},
+        {"negative radius", AddGround, negativeRadius, "must be positive"},
+        {"slope of 90", AddGround, flatSlope, "max slope"},
+        {"cell size not a number", AddGround, nanCell, "must be positive"},
+        {"sea at walker resolution",
+         [](NavGeometry& g) { g.AddPlane(kIdentityMatrix, {0, 0, 0}, {5000, 0, 5000}, true); }, {},
+         "raise the cell size"},
+    };
+    NavGeometry ground;
+    AddGround(ground);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NavMesh mesh = Build(ground);
+        const int polygons = mesh.polygonCount();
+        NavGeometry g;
+        c.geometry(g);
+        std::string error;
+        EXPECT_FALSE(NavMeshBuilder::Build(g, c.settings, mesh, error));
+        EXPECT_NE(error.find(c.errorPart), std::string::npos) << error;
+        EXPECT_EQ(mesh.polygonCount(), polygons);
+        NavLocation stillThere;
+        EXPECT_TRUE(mesh.FindNearest({0, 0, 0}, {1, 1, 1}, stillThere));
+    }
+}
+
+TEST(NavigationGeometry, HashFollowsEveryInput) {
+    auto make = [](float groundTop, bool dockWalkable, float crateX) {
+        NavGeometry g;
+        g.AddBox(At({0, groundTop - 0.5f, 0}), {0, 0, 0}, {20, 1, 20}, true);
+        g.AddBox(At({12, -0.5f, 0}), {0, 0, 0}, {4, 1, 2}, dockWalkable);
+        g.AddBox(At({crateX, 0.5f, 0}), {0, 0, 0}, {1, 1, 1}, false);
+        return g.Hash();
+    };
+    const std::uint64_t base = make(0, true, 3);
+    EXPECT_EQ(make(0, true, 3), base);
+    EXPECT_NE(make(0.1f, true, 3), base);
+    EXPECT_NE(make(0, false, 3), base);
+    EXPECT_NE(make(0, true, 3.5f), base);
+    NavGeometry cleared;
+    cleared.AddBox(kIdentityMatrix, {0, 0, 0}, {1, 1, 1}, true);
+    cleared.Clear();
+    EXPECT_EQ(cleared.Hash(), NavGeometry().Hash());
+}
+
+class NavigationQuery : public ::testing::Test {
+protected:
+    void SetUp() override {
+        NavGeometry g;
+        AddGround(g);
+        mesh = Build(g);
+        ASSERT_TRUE(mesh.FindNearest({0, 0, 0}, {1, 1, 1}, centre));
+    }
+    NavMesh mesh;
+    NavLocation centre;
+};
+
+TEST_F(NavigationQuery, MoveIntoTheEdgeSlidesAlongIt) {
+    const NavLocation end = mesh.MoveAlongSurface(centre, {100, 0, 5});
+    EXPECT_NEAR(end.position.x, kEdge, 0.2f);
+    EXPECT_NEAR(end.position.z, 5.0f, 0.05f);
+    EXPECT_NEAR(end.position.y, 0.0f, 0.15f);
+    EXPECT_TRUE(mesh.Contains(end.poly));
+}
+
+TEST_F(NavigationQuery, MoveFollowsTheSurfaceHeight) {
+    NavGeometry g;
+    AddGround(g);
+    // A ramp up to a 0.3 m step at x > 4, easily climbed.
+    g.AddBox(At({7, -0.2f, 0}), {0, 0, 0}, {6, 1, 20}, true);
+    NavMesh stepped = Build(g);
+    NavLocation from;
+    ASSERT_TRUE(stepped.FindNearest({0, 0, 0}, {1, 1, 1}, from));
+    const NavLocation end = stepped.MoveAlongSurface(from, {7, 0, 0});
+    EXPECT_NEAR(end.position.x, 7.0f, 1e-3f);
+    EXPECT_NEAR(end.position.y, 0.3f, 0.15f);
+}
+
+TEST_F(NavigationQuery, NearestAnywhereReachesFromFarAway) {
+    NavLocation near;
+    ASSERT_TRUE(mesh.FindNearestAnywhere({500, 40, 500}, near));
+    EXPECT_NEAR(near.position.x, kEdge, 0.2f);
+    EXPECT_NEAR(near.position.z, kEdge, 0.2f);
+    NavLocation miss;
+    EXPECT_FALSE(mesh.FindNearest({500, 40, 500}, {1, 1, 1}, miss));
+    EXPECT_FALSE(NavMesh().FindNearestAnywhere({0, 0, 0}, miss));
+}
+
+TEST_F(NavigationQuery, CorridorStartFollowsTheMove) {
+    NavLocation goal;
+    ASSERT_TRUE(mesh.FindNearest({8, 0, 8}, {1, 1, 1}, goal));
+    NavPath path;
+    ASSERT_TRUE(mesh.FindPath(centre, goal, path));
+    NavLocation at = centre;
+    for (int i = 0; i < 100; ++i) {
+        at = mesh.MoveAlongSurface(at, at.position + glm::normalize(goal.position - at.position) * 0.2f, &path);
+        ASSERT_EQ(path.polys[0], at.poly) << "step " << i;
+        if (glm::length(goal.position - at.position) < 0.2f) break;
+    }
+    EXPECT_EQ(path.polys[0], goal.poly);
+    // Stepping off the corridor still leaves it starting where the agent stands.
+    at = mesh.MoveAlongSurface(at, {-8, 0, -8}, &path);
+    EXPECT_EQ(path.polys[0], at.poly);
+    EXPECT_EQ(path.polys[path.polyCount - 1], goal.poly);
+}
+
+TEST_F(NavigationQuery, QueriesOnAnEmptyMeshFailQuietly) {
+    NavMesh none;
+    NavPath path;
+    eng::NavCorners corners;
+    EXPECT_FALSE(none.FindPath(centre, centre, path));
+    EXPECT_FALSE(none.FindCorners({0, 0, 0}, path, corners));
+    const NavLocation same = none.MoveAlongSurface(centre, {5, 0, 0});
+    EXPECT_EQ(same.position, centre.position);
+    EXPECT_TRUE(none.empty());
+    EXPECT_FALSE(none.Contains(centre.poly));
+}
+
+}  // namespace
