@@ -1,0 +1,153 @@
+// Collider components: world shapes that follow position, rotation and lossy scale, and the
+// designer fields a scene file sets.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/physics.h"
+#include "platform/resources.h"
+#include "platform/world.h"
+
+namespace {
+
+using eng::Vec3;
+
+void ExpectNear(const Vec3& actual, const Vec3& expected) {
+    EXPECT_NEAR(actual.x, expected.x, 1e-4f);
+    EXPECT_NEAR(actual.y, expected.y, 1e-4f);
+    EXPECT_NEAR(actual.z, expected.z, 1e-4f);
+}
+
+class PhysicsCollider : public ::testing::Test {
+protected:
+    void SetUp() override { eng::RegisterPhysicsTypes(); }
+    // A child at the parent's origin, under a parent at (1, 0, 0) turned 90 degrees about y.
+    eng::GameObject& ChildOfTurnedParent(Vec3 parentScale) {
+        eng::GameObject& parent = world.CreateObject("Parent");
+        parent.transform().SetPosition({1, 0, 0});
+        parent.transform().SetLocalEulerAngles({0, 90, 0});
+        parent.transform().SetLocalScale(parentScale);
+        return world.CreateObject("Child", &parent.transform());
+    }
+    eng::World world;
+};
+
+TEST_F(PhysicsCollider, BoxFollowsParentPositionRotationAndScale) {
+    auto& box = ChildOfTurnedParent({2, 2, 2}).AddComponent<eng::BoxCollider>();
+    box.center = {0, 0, 1};
+    box.size = {1, 2, 3};
+    eng::Shape s = box.WorldShape();
+    ASSERT_EQ(s.kind, eng::ShapeKind::Box);
+    // Local +z, scaled by 2 and turned to +x, from the parent's place.
+    ExpectNear(s.box.center, {3, 0, 0});
+    ExpectNear(s.box.halfSize, {1, 2, 3});
+    ExpectNear(s.box.axis[0], {0, 0, -1});
+    ExpectNear(s.box.axis[2], {1, 0, 0});
+    // Bounds: the 3-long half now lies along x.
+    ExpectNear(box.bounds().min, {0, -2, -1});
+    ExpectNear(box.bounds().max, {6, 2, 1});
+}
+
+TEST_F(PhysicsCollider, SphereTakesTheLargestScaleAxis) {
+    auto& sphere = ChildOfTurnedParent({1, 3, -2}).AddComponent<eng::SphereCollider>();
+    sphere.radius = 0.5f;
+    eng::Shape s = sphere.WorldShape();
+    ASSERT_EQ(s.kind, eng::ShapeKind::Sphere);
+    EXPECT_NEAR(s.sphere.radius, 1.5f, 1e-5f);
+    ExpectNear(s.sphere.center, {1, 0, 0});
+}
+
+struct CapsuleCase {
+    const char* name;
+    int direction;
+    Vec3 scale;
+    float radius, height;
+    Vec3 expectedB;  // a is its mirror about the centre
+    float expectedRadius;
+};
+
+class PhysicsCapsuleShape : public PhysicsCollider, public ::testing::WithParamInterface<CapsuleCase> {};
+
+TEST_P(PhysicsCapsuleShape, SegmentAndRadiusFollowDirectionAndScale) {
+    const CapsuleCase& c = GetParam();
+    eng::GameObject& o = world.CreateObject("Fish");
+    o.transform().SetPosition({0, 5, 0});
+    o.transform().SetLocalScale(c.scale);
+    auto& capsule = o.AddComponent<eng::CapsuleCollider>();
+    capsule.direction = c.direction;
+    capsule.radius = c.radius;
+    capsule.height = c.height;
+    eng::Shape s = capsule.WorldShape();
+    ASSERT_EQ(s.kind, eng::ShapeKind::Capsule);
+    EXPECT_NEAR(s.capsule.radius, c.expectedRadius, 1e-5f);
+    ExpectNear(s.capsule.b, Vec3(0, 5, 0) + c.expectedB);
+    ExpectNear(s.capsule.a, Vec3(0, 5, 0) - c.expectedB);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PhysicsCapsuleShape,
+    ::testing::Values(CapsuleCase{"AlongX", 0, {1, 1, 1}, 0.5f, 3, {1, 0, 0}, 0.5f},
+                      CapsuleCase{"AlongY", 1, {1, 1, 1}, 0.5f, 3, {0, 1, 0}, 0.5f},
+                      CapsuleCase{"AlongZ", 2, {1, 1, 1}, 0.5f, 3, {0, 0, 1}, 0.5f},
+                      // Stretched along its own axis: longer, same radius.
+                      CapsuleCase{"StretchedLengthwise", 1, {1, 2, 1}, 0.5f, 3, {0, 2.5f, 0}, 0.5f},
+                      // Stretched across: fatter, and the caps eat into the straight part.
+                      CapsuleCase{"StretchedAcross", 0, {1, 2, 1}, 0.5f, 3, {0.5f, 0, 0}, 1.0f},
+                      // Shorter than its width: a sphere.
+                      CapsuleCase{"ShorterThanWide", 1, {1, 1, 1}, 1.0f, 1, {0, 0, 0}, 1.0f},
+                      CapsuleCase{"UnknownDirectionMeansY", 7, {1, 1, 1}, 0.5f, 3, {0, 1, 0}, 0.5f}),
+    [](const ::testing::TestParamInfo<CapsuleCase>& info) { return std::string(info.param.name); });
+
+TEST_F(PhysicsCollider, SceneFilesSetTheDesignerFields) {
+    std::filesystem::path root = std::filesystem::path(REELPORT_BINARY_DIR) / "physics_collider_test_content";
+    std::filesystem::create_directories(root / "scenes");
+    std::ofstream(root / "scenes" / "physics_fields.json") << R"({"objects": [
+      {"name": "Gate", "tag": "Finish", "layer": 4, "components": [
+        {"type": "BoxCollider", "isTrigger": true, "center": [0, 1, 0], "size": [2, 3, 4]}]},
+      {"name": "Buoy", "components": [{"type": "SphereCollider", "radius": 0.25}]},
+      {"name": "Eel", "components": [
+        {"type": "CapsuleCollider", "radius": 0.1, "height": 1.5, "direction": "Z"},
+        {"type": "Rigidbody", "velocity": [1, 2, 3], "useGravity": false, "isKinematic": true}]},
+      {"name": "Pike", "components": [{"type": "CapsuleCollider", "direction": 0}]}
+    ]})";
+    eng::Resources::SetContentRoot(root.string());
+    bool loaded = world.LoadSceneFile("physics_fields.json");
+    eng::Resources::SetContentRoot(REELPORT_CONTENT_DIR_FOR_TESTS);
+    ASSERT_TRUE(loaded) << (world.contentErrors().empty() ? "" : world.contentErrors()[0]);
+
+    auto* gate = world.Find("Gate")->GetComponent<eng::BoxCollider>();
+    ASSERT_NE(gate, nullptr);
+    EXPECT_TRUE(gate->isTrigger);
+    EXPECT_EQ(gate->center, Vec3(0, 1, 0));
+    EXPECT_EQ(gate->size, Vec3(2, 3, 4));
+    EXPECT_EQ(gate->layer(), 4);
+    EXPECT_TRUE(gate->CompareTag("Finish"));
+    EXPECT_FLOAT_EQ(world.Find("Buoy")->GetComponent<eng::SphereCollider>()->radius, 0.25f);
+    auto* eel = world.Find("Eel")->GetComponent<eng::CapsuleCollider>();
+    EXPECT_FLOAT_EQ(eel->radius, 0.1f);
+    EXPECT_FLOAT_EQ(eel->height, 1.5f);
+    EXPECT_EQ(eel->direction, 2);
+    EXPECT_EQ(world.Find("Pike")->GetComponent<eng::CapsuleCollider>()->direction, 0);
+    auto* body = world.Find("Eel")->GetComponent<eng::Rigidbody>();
+    EXPECT_EQ(body->velocity, Vec3(1, 2, 3));
+    EXPECT_FALSE(body->useGravity);
+    EXPECT_TRUE(body->isKinematic);
+    // Loaded colliders take part once the scene is awake.
+    EXPECT_EQ(world.Service<eng::PhysicsWorld>().colliderCount(), 4u);
+}
+
+TEST_F(PhysicsCollider, AnUnknownCapsuleDirectionNameIsAnAuthoringError) {
+    std::filesystem::path root = std::filesystem::path(REELPORT_BINARY_DIR) / "physics_collider_test_content";
+    std::filesystem::create_directories(root / "scenes");
+    std::ofstream(root / "scenes" / "physics_bad_direction.json")
+        << R"({"objects": [{"name": "Eel", "components": [{"type": "CapsuleCollider", "direction": "W"}]}]})";
+    eng::Resources::SetContentRoot(root.string());
+    bool loaded = world.LoadSceneFile("physics_bad_direction.json");
+    eng::Resources::SetContentRoot(REELPORT_CONTENT_DIR_FOR_TESTS);
+    EXPECT_FALSE(loaded);
+    ASSERT_FALSE(world.contentErrors().empty());
+    EXPECT_NE(world.contentErrors()[0].find("direction"), std::string::npos) << world.contentErrors()[0];
+}
+
+}  // namespace

@@ -1,0 +1,285 @@
+// Trigger events on a real world stepped with a fixed frame time: enter, stay, exit on both
+// sides, their order, and the rules for colliders that leave and come back.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/physics.h"
+#include "platform/registry.h"
+#include "platform/world.h"
+
+namespace {
+
+constexpr float kDt = 0.02f;
+
+// Writes "<object> <event> <other object>" for each trigger hook into a shared log, and runs
+// an optional action from inside the hook.
+class TriggerProbe : public eng::Component {
+public:
+    std::vector<std::string>* log = nullptr;
+    std::function<void(const char* kind, eng::Collider& other)> action;
+
+    void OnTriggerEnter(eng::Collider& other) override { Record("enter", other); }
+    void OnTriggerStay(eng::Collider& other) override { Record("stay", other); }
+    void OnTriggerExit(eng::Collider& other) override { Record("exit", other); }
+
+private:
+    void Record(const char* kind, eng::Collider& other) {
+        if (log) log->push_back(gameObject().name + " " + kind + " " + other.gameObject().name);
+        if (action) action(kind, other);
+    }
+};
+
+class PhysicsTriggers : public ::testing::Test {
+protected:
+    void SetUp() override {
+        eng::RegisterPhysicsTypes();
+        eng::Registry::Get().AddComponent<TriggerProbe>("PhysicsTriggerProbe");
+    }
+
+    // An object at `x` with a sphere collider of radius 0.5 and a probe.
+    eng::SphereCollider& Sphere(const char* name, float x, bool trigger) {
+        eng::GameObject& o = world.CreateObject(name);
+        o.transform().SetPosition({x, 0, 0});
+        auto& c = o.AddComponent<eng::SphereCollider>();
+        c.isTrigger = trigger;
+        Probe(o);
+        return c;
+    }
+    TriggerProbe& Probe(eng::GameObject& o) {
+        auto& p = o.AddComponent<TriggerProbe>();
+        p.log = &log;
+        return p;
+    }
+    std::vector<std::string> Step() {
+        log.clear();
+        world.Step(kDt);
+        return log;
+    }
+    using Log = std::vector<std::string>;
+
+    eng::World world;
+    Log log;
+};
+
+TEST_F(PhysicsTriggers, EnterThenStayEachStepThenExitOnBothSides) {
+    eng::SphereCollider& zone = Sphere("Zone", 0, true);
+    eng::SphereCollider& fish = Sphere("Fish", 0.8f, false);
+    (void)zone;
+    EXPECT_EQ(Step(), (Log{"Zone enter Fish", "Fish enter Zone"}));
+    EXPECT_EQ(Step(), (Log{"Zone stay Fish", "Fish stay Zone"}));
+    EXPECT_EQ(Step(), (Log{"Zone stay Fish", "Fish stay Zone"}));
+    fish.transform().SetPosition({1.01f, 0, 0});
+    EXPECT_EQ(Step(), (Log{"Zone exit Fish", "Fish exit Zone"}));
+    EXPECT_EQ(Step(), Log{});
+    EXPECT_EQ(world.Service<eng::PhysicsWorld>().overlappingPairCount(), 0u);
+}
+
+TEST_F(PhysicsTriggers, EveryComponentOnTheObjectHearsIt) {
+    Sphere("Zone", 0, true);
+    eng::SphereCollider& fish = Sphere("Fish", 0.5f, false);
+    Probe(fish.gameObject());
+    EXPECT_EQ(Step(), (Log{"Zone enter Fish", "Fish enter Zone", "Fish enter Zone"}));
+}
+
+TEST_F(PhysicsTriggers, TwoSolidsNeverPairNorDoCollidersOfOneObject) {
+    Sphere("RockA", 0, false);
+    Sphere("RockB", 0.5f, false);
+    eng::SphereCollider& zone = Sphere("Zone", 10, true);
+    auto& second = zone.gameObject().AddComponent<eng::BoxCollider>();  // overlaps its own sphere
+    second.isTrigger = true;
+    EXPECT_EQ(Step(), Log{});
+    EXPECT_EQ(Step(), Log{});
+}
+
+TEST_F(PhysicsTriggers, EventsComeInTheOrderTheContactsBegan) {
+    // The collider made first joins its contact last; its pair must still come after the
+    // older contact on later steps.
+    eng::SphereCollider& late = Sphere("Late", -10, true);
+    Sphere("Zone", 0, true);
+    Sphere("Fish", 0.8f, false);
+    EXPECT_EQ(Step(), (Log{"Zone enter Fish", "Fish enter Zone"}));
+    late.transform().SetPosition({0.3f, 0, 0});
+    EXPECT_EQ(Step(), (Log{"Zone stay Fish", "Fish stay Zone", "Late enter Zone", "Zone enter Late", "Late enter Fish",
+                           "Fish enter Late"}));
+    EXPECT_EQ(Step(), (Log{"Zone stay Fish", "Fish stay Zone", "Late stay Zone", "Zone stay Late", "Late stay Fish",
+                           "Fish stay Late"}));
+}
+
+// How a collider leaves a contact, and how it comes back.
+struct LeaveCase {
+    const char* name;
+    std::function<void(eng::Collider&)> leave;
+    std::function<void(eng::Collider&)> comeBack;
+};
+
+class PhysicsLeaving : public PhysicsTriggers, public ::testing::WithParamInterface<LeaveCase> {};
+
+TEST_P(PhysicsLeaving, EndsSilentlyAndEntersAgainOnReturn) {
+    const LeaveCase& c = GetParam();
+    Sphere("Zone", 0, true);
+    eng::SphereCollider& fish = Sphere("Fish", 0.8f, false);
+    Step();
+    c.leave(fish);
+    EXPECT_EQ(Step(), Log{});  // no exit on either side
+    EXPECT_EQ(Step(), Log{});
+    c.comeBack(fish);
+    EXPECT_EQ(Step(), (Log{"Zone enter Fish", "Fish enter Zone"}));
+    EXPECT_EQ(Step(), (Log{"Zone stay Fish", "Fish stay Zone"}));
+}
+
+TEST_P(PhysicsLeaving, LeavingAndReturningBetweenTwoStepsIsANewContact) {
+    const LeaveCase& c = GetParam();
+    Sphere("Zone", 0, true);
+    eng::SphereCollider& fish = Sphere("Fish", 0.8f, false);
+    Step();
+    c.leave(fish);
+    c.comeBack(fish);
+    EXPECT_EQ(Step(), (Log{"Zone enter Fish", "Fish enter Zone"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, PhysicsLeaving,
+    ::testing::Values(LeaveCase{"DisableCollider", [](eng::Collider& c) { c.SetEnabled(false); },
+                                [](eng::Collider& c) { c.SetEnabled(true); }},
+                      LeaveCase{"DeactivateObject", [](eng::Collider& c) { c.gameObject().SetActive(false); },
+                                [](eng::Collider& c) { c.gameObject().SetActive(true); }},
+                      LeaveCase{"DeactivateParent",
+                                [](eng::Collider& c) {
+                                    eng::GameObject& parent = c.world().CreateObject("Parent");
+                                    c.transform().SetParent(&parent.transform());
+                                    parent.SetActive(false);
+                                },
+                                [](eng::Collider& c) { c.transform().parent()->gameObject().SetActive(true); }}),
+    [](const ::testing::TestParamInfo<LeaveCase>& info) { return std::string(info.param.name); });
+
+TEST_F(PhysicsTriggers, DestroyedObjectEndsSilently) {
+    Sphere("Zone", 0, true);
+    eng::SphereCollider& fish = Sphere("Fish", 0.8f, false);
+    Step();
+    world.Destroy(fish.gameObject());
+    EXPECT_EQ(Step(), (Log{"Zone stay Fish", "Fish stay Zone"}));  // gone at the end of this frame
+    EXPECT_EQ(Step(), Log{});
+    EXPECT_EQ(world.Service<eng::PhysicsWorld>().colliderCount(), 1u);
+}
+
+TEST_F(PhysicsTriggers, ATriggerTurnedSolidEndsWithAnExit) {
+    eng::SphereCollider& zone = Sphere("Zone", 0, true);
+    Sphere("Fish", 0.8f, false);
+    Step();
+    zone.isTrigger = false;  // two solids now: the contact ends with an exit
+    EXPECT_EQ(Step(), (Log{"Zone exit Fish", "Fish exit Zone"}));
+}
+
+TEST_F(PhysicsTriggers, HookThatDisablesAColliderDropsItsLaterEventsThisStep) {
+    Sphere("Zone", 0, true);
+    eng::SphereCollider& first = Sphere("First", 0.8f, false);
+    eng::SphereCollider& second = Sphere("Second", -0.8f, false);
+    // When the zone sees the first fish, it switches the second one off.
+    auto& zoneProbe = *world.Find("Zone")->GetComponent<TriggerProbe>();
+    zoneProbe.action = [&](const char* kind, eng::Collider& other) {
+        if (&other == &first && std::string(kind) == "enter") second.SetEnabled(false);
+    };
+    (void)first;
+    EXPECT_EQ(Step(), (Log{"Zone enter First", "First enter Zone"}));
+    EXPECT_EQ(Step(), (Log{"Zone stay First", "First stay Zone"}));
+}
+
+TEST_F(PhysicsTriggers, HookThatDisablesTheOtherSideStopsItsHalfOfTheEvent) {
+    Sphere("Zone", 0, true);
+    eng::SphereCollider& fish = Sphere("Fish", 0.8f, false);
+    world.Find("Zone")->GetComponent<TriggerProbe>()->action = [&](const char*, eng::Collider&) {
+        fish.gameObject().SetActive(false);
+    };
+    EXPECT_EQ(Step(), (Log{"Zone enter Fish"}));
+    EXPECT_EQ(Step(), Log{});
+}
+
+TEST_F(PhysicsTriggers, HookThatDisablesItsOwnColliderSilencesTheRestOfItsObject) {
+    Sphere("Zone", 0, true);
+    eng::SphereCollider& fish = Sphere("Fish", 0.8f, false);
+    Probe(fish.gameObject());  // a second listener after the first
+    fish.gameObject().GetComponent<TriggerProbe>()->action = [&](const char*, eng::Collider&) { fish.SetEnabled(false); };
+    EXPECT_EQ(Step(), (Log{"Zone enter Fish", "Fish enter Zone"}));
+    EXPECT_EQ(Step(), Log{});
+}
+
+TEST_F(PhysicsTriggers, HookThatMovesOrDestroysIsSeenNextStep) {
+    Sphere("Zone", 0, true);
+    eng::SphereCollider& fish = Sphere("Fish", 0.8f, false);
+    eng::SphereCollider& bait = Sphere("Bait", -0.8f, false);
+    world.Find("Zone")->GetComponent<TriggerProbe>()->action = [&](const char* kind, eng::Collider& other) {
+        if (std::string(kind) != "enter") return;
+        if (&other == &fish) fish.transform().SetPosition({5, 0, 0});  // swims off
+        if (&other == &bait) world.Destroy(bait.gameObject());         // eaten
+    };
+    EXPECT_EQ(Step(), (Log{"Zone enter Fish", "Fish enter Zone", "Zone enter Bait", "Bait enter Zone"}));
+    EXPECT_EQ(Step(), (Log{"Zone exit Fish", "Fish exit Zone"}));
+    EXPECT_EQ(Step(), Log{});
+}
+
+TEST_F(PhysicsTriggers, ShapesFollowRotationAndScaleOfTheirObject) {
+    // A long thin trigger box turned to point at the fish; before turning it misses.
+    eng::GameObject& gate = world.CreateObject("Gate");
+    auto& box = gate.AddComponent<eng::BoxCollider>();
+    box.isTrigger = true;
+    box.size = {4, 0.2f, 0.2f};
+    Probe(gate);
+    eng::SphereCollider& fish = Sphere("Fish", 0, false);
+    fish.transform().SetPosition({0, 0, 1.8f});
+    fish.radius = 0.1f;
+    EXPECT_EQ(Step(), Log{});
+    gate.transform().SetLocalEulerAngles({0, 90, 0});
+    EXPECT_EQ(Step(), (Log{"Gate enter Fish", "Fish enter Gate"}));
+    gate.transform().SetLocalEulerAngles({0, 0, 0});
+    EXPECT_EQ(Step(), (Log{"Gate exit Fish", "Fish exit Gate"}));
+    gate.transform().SetLocalScale({1, 1, 20});  // now 4 long along z too
+    EXPECT_EQ(Step(), (Log{"Gate enter Fish", "Fish enter Gate"}));
+}
+
+TEST_F(PhysicsTriggers, ManyMovingCollidersAgreeWithDirectTests) {
+    // Objects wander through each other; the pairs the world keeps must match testing every
+    // trigger against every collider with the current shapes.
+    std::vector<eng::Collider*> all;
+    for (int i = 0; i < 60; ++i) {
+        eng::GameObject& o = world.CreateObject("C" + std::to_string(i));
+        o.transform().SetPosition({float(i % 8), 0, float(i / 8)});
+        eng::Collider* c;
+        if (i % 3 == 0) {
+            auto& s = o.AddComponent<eng::SphereCollider>();
+            s.radius = 0.4f;
+            c = &s;
+        } else if (i % 3 == 1) {
+            auto& cap = o.AddComponent<eng::CapsuleCollider>();
+            cap.radius = 0.2f;
+            cap.direction = 0;
+            c = &cap;
+        } else {
+            auto& b = o.AddComponent<eng::BoxCollider>();
+            b.size = {0.7f, 0.7f, 0.7f};
+            c = &b;
+        }
+        c->isTrigger = i % 5 == 0;
+        all.push_back(c);
+    }
+    auto& physics = world.Service<eng::PhysicsWorld>();
+    for (int step = 0; step < 40; ++step) {
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            float phase = float(step) * 0.15f + float(i);
+            all[i]->transform().SetPosition({float(i % 8) + std::sin(phase) * 1.5f, 0, float(i / 8) + std::cos(phase)});
+            all[i]->transform().SetLocalEulerAngles({0, float(step * 7 + i * 13), 0});
+        }
+        world.Step(kDt);
+        std::size_t expected = 0;
+        for (std::size_t i = 0; i < all.size(); ++i)
+            for (std::size_t j = i + 1; j < all.size(); ++j)
+                if ((all[i]->isTrigger || all[j]->isTrigger) && eng::Overlaps(all[i]->WorldShape(), all[j]->WorldShape()))
+                    ++expected;
+        ASSERT_EQ(physics.overlappingPairCount(), expected) << "step " << step;
+    }
+}
+
+}  // namespace
