@@ -1,0 +1,415 @@
+// The Animator component in a running world: clip events reaching operations on the
+// right frame, tracks moving children, layer weights, enabling, and bad content.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/animation.h"
+#include "platform/log.h"
+#include "platform/registry.h"
+#include "platform/resources.h"
+#include "platform/time.h"
+#include "platform/world.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+constexpr float kFrame = 1.0f / 60.0f;
+
+struct Call {
+    std::string function;
+    int argument;
+    int frame;
+    bool operator==(const Call&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Call& c) {
+    return out << c.function << "(" << c.argument << ")@" << c.frame;
+}
+
+// Receives the game's clip events and records the frame each one arrived on.
+class EventProbe : public eng::Component {
+public:
+    std::vector<Call> calls;
+    std::function<void()> onFindFish;  // lets a test misbehave inside an event
+
+    void FindFish() {
+        Record("FindFish", 0);
+        if (onFindFish) onFindFish();
+    }
+    void CatchActive(int n) { Record("CatchActive", n); }
+    void GetHook() { Record("GetHook", 0); }
+    void PopUp() { Record("PopUp", 0); }
+    static void Operations(eng::Operations<EventProbe>& ops) {
+        ops("FindFish", &EventProbe::FindFish);
+        ops("CatchActive", &EventProbe::CatchActive);
+        ops("GetHook", &EventProbe::GetHook);
+        ops("PopUp", &EventProbe::PopUp);
+    }
+
+private:
+    void Record(const char* f, int n) { calls.push_back({f, n, eng::Time::frameCount()}); }
+};
+
+// Layer 1 walks, layer 2 fishes; the fishing layer starts at weight 0 as in the game.
+const char* kFisherman = R"({
+  "parameters": [
+    {"name": "launch", "type": "bool"}, {"name": "catch", "type": "bool"}, {"name": "push", "type": "bool"},
+    {"name": "find", "type": "bool"}, {"name": "walk", "type": "bool"}, {"name": "speed", "type": "float", "default": 1}
+  ],
+  "clips": [
+    {"name": "Idle", "length": 1, "loop": true},
+    {"name": "Walk", "length": 1, "loop": true, "tracks": [{"path": "Body/Legs", "position": [[0, 0, 0, 0], [1, 0, 0, 2]]}]},
+    {"name": "Cast", "length": 1, "events": [{"time": 0.5, "function": "FindFish"}],
+     "tracks": [{"path": "Rod", "rotation": [[0, 0, 0, 0], [1, 90, 0, 0]]}]},
+    {"name": "Catch", "length": 0.5, "events": [{"time": 0.25, "function": "CatchActive", "int": 3}]},
+    {"name": "Pull", "length": 1, "events": [{"time": 0.2, "function": "GetHook"}, {"time": 0.8, "function": "CatchActive", "int": 0}]}
+  ],
+  "layers": [
+    {"name": "Base", "states": [{"name": "Idle", "clip": "Idle"}]},
+    {"name": "Walking", "states": [{"name": "Stand"}, {"name": "Walk", "clip": "Walk", "speedParameter": "speed"}],
+     "transitions": [{"from": "Stand", "to": "Walk", "conditions": [{"parameter": "walk"}]},
+                     {"from": "Walk", "to": "Stand", "conditions": [{"parameter": "walk", "mode": "false"}]}]},
+    {"name": "Fishing", "weight": 0, "states": [{"name": "Wait"}, {"name": "Cast", "clip": "Cast"},
+                                                 {"name": "Catch", "clip": "Catch"}, {"name": "Pull", "clip": "Pull"}],
+     "transitions": [{"from": "Wait", "to": "Cast", "conditions": [{"parameter": "launch"}]},
+                     {"from": "Cast", "to": "Wait", "exitTime": 1, "conditions": [{"parameter": "launch", "mode": "false"}]},
+                     {"from": "Any State", "to": "Catch", "conditions": [{"parameter": "catch"}]},
+                     {"from": "Catch", "to": "Pull", "conditions": [{"parameter": "push"}]}]}
+  ]
+})";
+
+const char* kPopUp = R"({
+  "clips": [{"name": "PopUp", "length": 0.5, "events": [{"time": 0, "function": "PopUp"}],
+             "tracks": [{"path": "", "scale": [[0, 0, 0, 0], [0.5, 1, 1, 1]]}]}],
+  "layers": [{"name": "Base", "states": [{"name": "Hidden"}, {"name": "popUp", "clip": "PopUp"}]}]
+})";
+
+class AnimatorTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        eng::RegisterAnimationTypes();
+        eng::Registry::Get().AddComponent<EventProbe>("AnimEventProbe");
+        previousRoot_ = eng::Resources::ContentRoot();
+        std::random_device random;
+        do {
+            root_ = fs::temp_directory_path() / ("reelport-animator-" + std::to_string(random()));
+        } while (!fs::create_directory(root_));
+        fs::create_directories(root_ / "resources" / "Animators");
+        fs::create_directories(root_ / "scenes");
+        eng::Resources::SetContentRoot(root_.string());
+        eng::UnloadAnimatorControllers();
+        Write("Animators/Fisherman", kFisherman);
+        Write("Animators/PopUp", kPopUp);
+        eng::Log::Clear();
+    }
+    void TearDown() override {
+        eng::UnloadAnimatorControllers();
+        eng::Resources::SetContentRoot(previousRoot_);
+        std::error_code ignored;
+        fs::remove_all(root_, ignored);
+    }
+
+    void Write(const std::string& resourcePath, const std::string& text) {
+        std::ofstream(root_ / "resources" / (resourcePath + ".json")) << text;
+    }
+
+    // The fisherman rig: Body/Legs and Rod below the animated root.
+    eng::Animator& MakeFisherman(const char* controller = "Animators/Fisherman") {
+        eng::GameObject& o = world.CreateObject("Fisherman");
+        eng::GameObject& body = world.CreateObject("Body", &o.transform());
+        world.CreateObject("Legs", &body.transform());
+        world.CreateObject("Rod", &o.transform());
+        probe = &o.AddComponent<EventProbe>();
+        eng::Animator& a = o.AddComponent<eng::Animator>();
+        a.controller = controller;
+        return a;
+    }
+    eng::Transform& Child(eng::Animator& a, const char* path) { return *a.transform().Find(path); }
+
+    void Steps(int n) {
+        for (int i = 0; i < n; ++i) world.Step(kFrame);
+    }
+
+    static int CountLog(eng::Log::Level level, const std::string& text) {
+        int n = 0;
+        for (const auto& e : eng::Log::Entries()) n += e.level == level && e.text.find(text) != std::string::npos;
+        return n;
+    }
+
+    fs::path root_;
+    std::string previousRoot_;
+    eng::World world;
+    EventProbe* probe = nullptr;
+};
+
+TEST_F(AnimatorTest, CastClipCallsFindFishHalfwayOnFrame30) {
+    eng::Animator& a = MakeFisherman();
+    a.SetLayerWeight(2, 1);
+    a.SetBool("launch", true);
+    Steps(45);
+    EXPECT_EQ(a.GetCurrentStateName(2), "Cast");
+    EXPECT_EQ(probe->calls, (std::vector<Call>{{"FindFish", 0, 30}}));
+}
+
+TEST_F(AnimatorTest, CatchAndPullPassTheirArgumentsInClipOrder) {
+    eng::Animator& a = MakeFisherman();
+    a.SetLayerWeight(2, 1);
+    a.SetBool("catch", true);
+    world.Step(kFrame);
+    a.SetBool("catch", false);
+    Steps(29);  // Catch: CatchActive(3) at 0.25 s, frame 15
+    a.SetBool("push", true);
+    Steps(60);  // Pull from frame 31: GetHook at 0.2 s, CatchActive(0) at 0.8 s
+    EXPECT_EQ(probe->calls, (std::vector<Call>{{"CatchActive", 3, 15}, {"GetHook", 0, 42}, {"CatchActive", 0, 78}}));
+}
+
+TEST_F(AnimatorTest, EveryComponentOfTheObjectWithTheOperationIsCalledButNotChildren) {
+    eng::Animator& a = MakeFisherman();
+    EventProbe& second = a.gameObject().AddComponent<EventProbe>();
+    EventProbe& onChild = Child(a, "Rod").gameObject().AddComponent<EventProbe>();
+    a.SetLayerWeight(2, 1);
+    a.Play("Cast", 2, 0.5f);
+    world.Step(kFrame);
+    EXPECT_EQ(probe->calls.size(), 1u);
+    EXPECT_EQ(second.calls.size(), 1u);
+    EXPECT_TRUE(onChild.calls.empty());
+}
+
+TEST_F(AnimatorTest, EventWithoutAReceiverWarnsOnceAndGoesOn) {
+    Write("Animators/Shark", R"({"clips": [{"name": "Bite", "length": 0.5, "loop": true, "events": [{"time": 0.1, "function": "Attack"}]}],
+      "layers": [{"name": "Base", "states": [{"name": "Bite", "clip": "Bite"}]}]})");
+    eng::GameObject& shark = world.CreateObject("Shark");
+    eng::Animator& a = shark.AddComponent<eng::Animator>();
+    a.controller = "Animators/Shark";
+    Steps(120);  // four bites
+    EXPECT_EQ(CountLog(eng::Log::Level::Warning, "clip event \"Attack\" has no receiver on object Shark"), 1);
+    EXPECT_EQ(a.GetCurrentStateName(0), "Bite");
+}
+
+TEST_F(AnimatorTest, TracksMoveChildrenByLayerWeight) {
+    eng::Animator& a = MakeFisherman();
+    eng::Transform& legs = Child(a, "Body/Legs");
+    eng::Transform& rod = Child(a, "Rod");
+    a.SetBool("walk", true);
+    a.SetBool("launch", true);  // the fishing layer runs at weight 0: the rod stays put
+    Steps(30);
+    EXPECT_NEAR(legs.localPosition().z, 1.0f, 1e-3);  // halfway through 0 -> 2
+    EXPECT_NEAR(glm::angle(rod.localRotation()), 0.0f, 1e-4);
+    EXPECT_TRUE(probe->calls.empty());
+
+    a.SetLayerWeight(2, 1);
+    Steps(30);  // Cast ends at 90 degrees
+    EXPECT_NEAR(glm::angle(rod.localRotation() * glm::inverse(eng::Euler({90, 0, 0}))), 0.0f, 1e-3);
+
+    // Half weight pulls halfway from the pose below (here the unanimated pose).
+    legs.SetLocalPosition({0, 0, 0});
+    a.SetLayerWeight(1, 0.5f);
+    a.Play("Walk", 1, 0.25f);  // sample z = 0.5 + one frame
+    world.Step(kFrame);
+    EXPECT_NEAR(legs.localPosition().z, 0.5f * (0.5f + 2 * kFrame), 1e-3);
+
+    a.SetLayerWeight(1, 0);
+    legs.SetLocalPosition({0, 0, 0});
+    Steps(10);
+    EXPECT_EQ(legs.localPosition(), eng::Vec3(0, 0, 0));
+}
+
+TEST_F(AnimatorTest, PopUpPlayedFromTheStartScalesTheObjectAndFiresItsFirstEvent) {
+    eng::GameObject& follower = world.CreateObject("Follower");
+    EventProbe& p = follower.AddComponent<EventProbe>();
+    eng::Animator& a = follower.AddComponent<eng::Animator>();
+    a.controller = "Animators/PopUp";
+    Steps(5);
+    EXPECT_TRUE(p.calls.empty());
+    a.Play("popUp", 0, 0);
+    world.Step(kFrame);
+    EXPECT_EQ(p.calls, (std::vector<Call>{{"PopUp", 0, 6}}));
+    EXPECT_NEAR(follower.transform().localScale().x, 2 * kFrame, 1e-4);
+    Steps(60);
+    EXPECT_EQ(follower.transform().localScale(), eng::Vec3(1, 1, 1));
+    EXPECT_EQ(p.calls.size(), 1u);
+}
+
+TEST_F(AnimatorTest, DisabledAnimatorKeepsItsStateAndDoesNotAdvance) {
+    eng::Animator& a = MakeFisherman();
+    a.SetLayerWeight(2, 1);
+    a.Play("Cast", 2);
+    Steps(10);
+    a.SetEnabled(false);
+    Steps(60);
+    EXPECT_NEAR(a.GetCurrentStateNormalizedTime(2), 10 * kFrame, 1e-4);
+    EXPECT_TRUE(probe->calls.empty());
+    a.SetEnabled(true);
+    Steps(20);
+    EXPECT_EQ(probe->calls, (std::vector<Call>{{"FindFish", 0, 90}}));
+}
+
+TEST_F(AnimatorTest, DeactivatedObjectStopsAndComesBackAtItsDefaults) {
+    eng::Animator& a = MakeFisherman();
+    a.SetBool("walk", true);
+    a.SetFloat("speed", 3);
+    Steps(10);
+    ASSERT_EQ(a.GetCurrentStateName(1), "Walk");
+    a.gameObject().SetActive(false);
+    Steps(10);
+    EXPECT_NEAR(a.GetCurrentStateNormalizedTime(1), 3 * 10 * kFrame, 1e-4);
+    a.gameObject().SetActive(true);
+    EXPECT_EQ(a.GetCurrentStateName(1), "Stand");
+    EXPECT_FALSE(a.GetBool("walk"));
+    EXPECT_FLOAT_EQ(a.GetFloat("speed"), 1);
+    EXPECT_FLOAT_EQ(a.GetLayerWeight(2), 0);
+}
+
+TEST_F(AnimatorTest, AdvancesByScaledTime) {
+    eng::Animator& a = MakeFisherman();
+    world.time().timeScale = 0.5f;
+    Steps(30);
+    EXPECT_NEAR(a.GetCurrentStateNormalizedTime(0), 0.25f, 1e-4);
+}
+
+TEST_F(AnimatorTest, UnknownParameterWarnsOncePerName) {
+    eng::Animator& a = MakeFisherman();
+    a.SetBool("jmup", true);
+    a.SetBool("jmup", false);
+    EXPECT_FALSE(a.GetBool("jmup"));
+    a.SetTrigger("walk");  // a bool, not a trigger
+    a.SetInteger("nope", 2);
+    Steps(3);
+    EXPECT_EQ(CountLog(eng::Log::Level::Warning, "\"jmup\""), 1);
+    EXPECT_EQ(CountLog(eng::Log::Level::Warning, "no trigger parameter named \"walk\""), 1);
+    EXPECT_EQ(CountLog(eng::Log::Level::Warning, "no int parameter named \"nope\""), 1);
+    EXPECT_FALSE(a.GetBool("walk"));
+}
+
+TEST_F(AnimatorTest, PlayingAMissingStateIsAnErrorNamingStateAndController) {
+    eng::Animator& a = MakeFisherman();
+    a.Play("Jump");
+    a.Play("Cast", 0);  // exists, but on another layer
+    EXPECT_EQ(CountLog(eng::Log::Level::Error, "no state \"Jump\" in controller Animators/Fisherman"), 1);
+    EXPECT_EQ(CountLog(eng::Log::Level::Error, "no state \"Cast\" in layer 0 of controller Animators/Fisherman"), 1);
+    EXPECT_EQ(a.GetCurrentStateName(0), "Idle");
+    a.Play("Cast");  // any layer: found on the fishing layer
+    EXPECT_EQ(a.GetCurrentStateName(2), "Cast");
+}
+
+// ---------------------------------------------------------------- events that misbehave
+
+TEST_F(AnimatorTest, EventThatDisablesTheAnimatorStopsTheRestOfTheFrame) {
+    Write("Animators/Twice", R"({"clips": [{"name": "C", "length": 1, "events": [
+        {"time": 0.5, "function": "FindFish"}, {"time": 0.5, "function": "GetHook"}]}],
+      "layers": [{"name": "Base", "states": [{"name": "A", "clip": "C"}]}]})");
+    eng::Animator& a = MakeFisherman("Animators/Twice");
+    probe->onFindFish = [&] { a.SetEnabled(false); };
+    Steps(60);
+    EXPECT_EQ(probe->calls, (std::vector<Call>{{"FindFish", 0, 30}}));
+    EXPECT_NEAR(a.GetCurrentStateNormalizedTime(0), 0.5f, 1e-4);
+}
+
+TEST_F(AnimatorTest, EventMayChangeParametersPlayOrSwitchController) {
+    eng::Animator& a = MakeFisherman();
+    a.SetLayerWeight(2, 1);
+    a.Play("Cast", 2);
+    probe->onFindFish = [&] {
+        a.SetBool("catch", true);
+        a.SetBool("walk", true);
+        a.Play("Walk", 1);
+    };
+    Steps(31);  // FindFish on 30; the next frame takes "catch"
+    EXPECT_EQ(a.GetCurrentStateName(2), "Catch");
+    EXPECT_EQ(a.GetCurrentStateName(1), "Walk");
+
+    a.SetBool("catch", false);
+    a.Play("Cast", 2);
+    probe->onFindFish = [&] {
+        a.controller = "Animators/PopUp";
+        a.Play("popUp");
+    };
+    Steps(30);
+    EXPECT_EQ(a.GetCurrentStateName(0), "popUp");
+    Steps(5);
+    EXPECT_EQ(probe->calls.back().function, "PopUp");
+}
+
+TEST_F(AnimatorTest, EventThatDestroysItsObjectIsSafe) {
+    eng::Animator& a = MakeFisherman();
+    a.SetLayerWeight(2, 1);
+    a.Play("Cast", 2);
+    eng::GameObject* object = &a.gameObject();
+    probe->onFindFish = [&] { world.Destroy(*object); };
+    Steps(40);
+    EXPECT_EQ(world.Find("Fisherman"), nullptr);
+    EXPECT_EQ(world.Service<eng::AnimationService>().animatorCount(), 0u);
+}
+
+// ---------------------------------------------------------------- bad content
+
+struct BadController {
+    const char* name;
+    const char* file;      // nullptr: no file at all
+    const char* error;     // logged
+};
+
+TEST_F(AnimatorTest, BadControllerLogsAnErrorAndTheAnimatorDoesNothing) {
+    const BadController cases[] = {
+        {"Animators/Missing", nullptr, "Animators/Missing.json"},
+        {"Animators/Malformed", R"({"layers": [)", "Animators/Malformed.json: (json): malformed"},
+        {"Animators/BadDefault", R"({"layers": [{"name": "L", "default": "Z", "states": [{"name": "A"}]}]})",
+         "Animators/BadDefault.json: layers[0].default: no state \"Z\""},
+        {"Animators/BadTarget",
+         R"({"layers": [{"name": "L", "states": [{"name": "A"}], "transitions": [{"from": "A", "to": "Q", "exitTime": 1}]}]})",
+         "Animators/BadTarget.json: layers[0].transitions[0].to: no state \"Q\""},
+    };
+    for (const BadController& c : cases) {
+        SCOPED_TRACE(c.name);
+        eng::Log::Clear();
+        if (c.file) Write(c.name, c.file);
+        eng::Animator& a = MakeFisherman(c.name);
+        a.SetBool("walk", true);
+        a.SetLayerWeight(1, 1);
+        a.Play("Walk");
+        Steps(30);
+        EXPECT_FALSE(a.hasController());
+        EXPECT_EQ(a.GetCurrentStateName(0), "");
+        EXPECT_FALSE(a.GetBool("walk"));
+        EXPECT_EQ(Child(a, "Body/Legs").localPosition(), eng::Vec3(0, 0, 0));
+        EXPECT_EQ(CountLog(eng::Log::Level::Error, c.error), 1);
+        world.Destroy(a.gameObject());
+        world.Step(kFrame);
+    }
+}
+
+TEST_F(AnimatorTest, MissingTrackTargetWarnsOnceAndOtherTracksStillApply) {
+    eng::Animator& a = MakeFisherman();
+    world.Destroy(Child(a, "Body/Legs").gameObject());
+    a.SetBool("walk", true);
+    Steps(30);  // the walk track has nothing to move now
+    a.SetLayerWeight(2, 1);
+    a.SetBool("launch", true);  // keeps the finished cast from going back to Wait
+    a.Play("Cast", 2, 1);
+    Steps(2);
+    EXPECT_EQ(CountLog(eng::Log::Level::Warning, "animates \"Body/Legs\""), 1);
+    EXPECT_GT(glm::angle(Child(a, "Rod").localRotation()), 1.0f);
+}
+
+TEST_F(AnimatorTest, AnimatorFromASceneFileTakesItsControllerField) {
+    std::ofstream(root_ / "scenes" / "anim.json") << R"({"objects": [
+        {"name": "Fisherman", "components": [{"type": "Animator", "controller": "Animators/Fisherman"},
+                                              {"type": "AnimEventProbe"}],
+         "children": [{"name": "Rod"}]}]})";
+    ASSERT_TRUE(world.LoadSceneFile("anim.json")) << (world.contentErrors().empty() ? "" : world.contentErrors()[0]);
+    auto* a = world.Find("Fisherman")->GetComponent<eng::Animator>();
+    ASSERT_NE(a, nullptr);
+    a->SetLayerWeight(2, 1);
+    a->SetBool("launch", true);
+    Steps(30);
+    EXPECT_EQ(world.Find("Fisherman")->GetComponent<EventProbe>()->calls.size(), 1u);
+}
+
+}  // namespace
