@@ -1,0 +1,69 @@
+#include "engine/ui_fields.h"
+#include "platform/ui.h"
+
+namespace eng {
+
+namespace {
+constexpr const char* kRenderModeNames[] = {"ScreenSpaceOverlay", "WorldSpace"};
+}  // namespace
+
+std::span<const char* const> EnumNames(RenderMode) { return kRenderModeNames; }
+
+void Canvas::Fields(eng::Fields& f) {
+    f("renderMode", renderMode);
+    f("sortingOrder", sortingOrder);
+}
+
+float Canvas::ScaleFactor(Vec2 screenSize) const {
+    if (renderMode == RenderMode::WorldSpace) return 1;
+    const CanvasScaler* scaler = GetComponent<CanvasScaler>();
+    return scaler && scaler->enabled() ? scaler->ScaleFactor(screenSize) : 1;
+}
+
+void CanvasScaler::Fields(eng::Fields& f) {
+    Vec2Field(f, "referenceResolution", referenceResolution);
+    f("matchWidthOrHeight", matchWidthOrHeight);
+    matchWidthOrHeight = Clamp01(matchWidthOrHeight);
+}
+
+float CanvasScaler::ScaleFactor(Vec2 screenSize) const {
+    return CanvasScaleFactor(screenSize, referenceResolution, matchWidthOrHeight);
+}
+
+Canvas* RootCanvasOf(const GameObject& object) {
+    Canvas* root = nullptr;
+    for (const Transform* t = &object.transform(); t; t = t->parent())
+        if (Canvas* c = t->gameObject().GetComponent<Canvas>()) root = c;
+    return root;
+}
+
+namespace {
+
+UiRect RootRect(const Canvas& canvas, Vec2 screenSize, float scale) {
+    if (canvas.renderMode == RenderMode::ScreenSpaceOverlay) return {Vec2(0, 0), screenSize / scale};
+    // A world-space canvas is as big as its own rect, centred on its pivot at the local origin.
+    const RectTransform* rt = canvas.GetComponent<RectTransform>();
+    if (!rt) return {};
+    return {-rt->sizeDelta * rt->pivot, rt->sizeDelta};
+}
+
+UiRect RectOf(const GameObject& object, const Canvas* root, Vec2 screenSize, float scale) {
+    if (root && &root->gameObject() == &object) return RootRect(*root, screenSize, scale);
+    const Transform* parent = object.transform().parent();
+    UiRect parentRect = parent ? RectOf(parent->gameObject(), root, screenSize, scale) : UiRect{Vec2(0, 0), screenSize};
+    const RectTransform* rt = object.GetComponent<RectTransform>();
+    return rt ? LayoutChildRect(parentRect, rt->layout()) : parentRect;
+}
+
+}  // namespace
+
+UiPlacement PlaceUiObject(const GameObject& object, Vec2 screenSize) {
+    UiPlacement out;
+    out.rootCanvas = RootCanvasOf(object);
+    out.scale = out.rootCanvas ? out.rootCanvas->ScaleFactor(screenSize) : 1;
+    if (out.scale <= 0) out.scale = 1;
+    out.canvasRect = RectOf(object, out.rootCanvas, screenSize, out.scale);
+    return out;
+}
+
+}  // namespace eng
