@@ -3,7 +3,11 @@
 #include "platform/registry.h"
 
 void RegisterCoreTypes();
+void RegisterSpawnTypes();
+void RegisterFishingTypes();
 
 void RegisterGameTypes() {
     RegisterCoreTypes();
+    RegisterSpawnTypes();
+    RegisterFishingTypes();
 }

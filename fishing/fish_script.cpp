@@ -1,0 +1,114 @@
+#include "fishing/fish_script.h"
+
+#include "core/sa.h"
+#include "fishing/fish_part.h"
+#include "platform/random.h"
+#include "platform/time.h"
+
+namespace {
+constexpr float kArriveSqrDistance = 0.2f;
+}
+
+void FishScript::Fields(eng::Fields& f) {
+    f("is_Catched", is_Catched);
+    f("myType", myType);
+    f("rotSpeed", rotSpeed);
+    f("fish_money", fish_money);
+    f("myAnim", myAnim);
+    f("catched_Particle", catched_Particle);
+    f("speed", speed);
+    f("movePoints", movePoints);
+    f("waitTime", waitTime);
+}
+
+void FishScript::Validate(std::vector<std::string>& problems) const {
+    if (movePoints.empty()) problems.push_back("movePoints: needs at least one move point");
+    for (std::size_t i = 0; i < movePoints.size(); ++i)
+        if (!movePoints[i]) problems.push_back("movePoints[" + std::to_string(i) + "]: must be set");
+    if (const eng::CapsuleCollider* c = GetComponent<eng::CapsuleCollider>()) {
+        if (!c->isTrigger) problems.push_back("the fish's CapsuleCollider must be a trigger");
+        if (!gameObject().CompareTag("fish")) problems.push_back("the fish must be tagged \"fish\"");
+    } else {
+        problems.push_back("the fish needs a CapsuleCollider on its object");
+    }
+    if (!myAnim && !GetComponent<eng::Animator>()) problems.push_back("myAnim: no Animator on the fish and none set");
+    if (!catched_Particle) problems.push_back("catched_Particle: must be set");
+}
+
+void FishScript::Operations(eng::Operations<FishScript>& ops) {
+    ops("Catched", &FishScript::Catched);
+    ops("IdlePos", &FishScript::IdlePos);
+    ops("Death", &FishScript::Death);
+    ops("Active", &FishScript::Active);
+}
+
+void FishScript::Awake() {
+    if (eng::Animator* own = GetComponent<eng::Animator>()) myAnim = own;
+    myCollider_ = GetComponent<eng::CapsuleCollider>();
+}
+
+void FishScript::Start() {
+    startScale = transform().localScale();
+    RandomPos();
+}
+
+void FishScript::Update() {
+    if (is_Catched) return;
+    Move();
+    if (isWait_) Timer();
+}
+
+void FishScript::Move() {
+    if (isWait_ || !targetPos_) return;
+    eng::Transform& t = transform();
+    const eng::Vec3 goal = targetPos_->position();
+    const eng::Vec3 position = eng::MoveTowards(t.position(), goal, speed * eng::Time::deltaTime());
+    t.SetPosition(position);
+    const eng::Quat look = eng::LookRotation(goal - position);
+    t.SetRotation(eng::NLerp(t.rotation(), look, rotSpeed * eng::Time::deltaTime()));
+    if (eng::SqrMagnitude(position - goal) <= kArriveSqrDistance) isWait_ = true;
+}
+
+void FishScript::Timer() {
+    elapsedTime_ += eng::Time::deltaTime();
+    if (elapsedTime_ >= waitTime) {
+        RandomPos();
+        isWait_ = false;
+        elapsedTime_ = 0;
+    }
+}
+
+void FishScript::RandomPos() {
+    if (movePoints.empty()) return;
+    random_ = eng::Random::Range(0, static_cast<int>(movePoints.size()));
+    targetPos_ = movePoints[static_cast<std::size_t>(random_)];
+}
+
+void FishScript::Catched() {
+    if (myAnim) myAnim->SetBool("jump", true);
+    is_Catched = true;
+    StandardAssets::SA::PlayHaptic(StandardAssets::HapticTypes::LightImpact);
+    if (catched_Particle) catched_Particle->Play();
+}
+
+void FishScript::IdlePos() {
+    if (myAnim) myAnim->SetBool("catched", true);
+    if (myCollider_) myCollider_->SetEnabled(false);
+    transform().SetLocalEulerAngles(eng::Vec3(0, 90, 0));
+}
+
+void FishScript::Death() {
+    gameObject().SetActive(false);
+    if (myFishPart) myFishPart->FishControl();
+    if (myAnim) myAnim->SetEnabled(true);
+}
+
+void FishScript::Active() {
+    if (myAnim) {
+        myAnim->SetBool("catched", false);
+        myAnim->SetBool("jump", false);
+    }
+    is_Catched = false;
+    if (myAnim) myAnim->SetEnabled(true);
+    if (myCollider_) myCollider_->SetEnabled(true);
+}

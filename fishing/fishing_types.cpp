@@ -1,0 +1,11 @@
+#include "fishing/fish_part.h"
+#include "fishing/fish_script.h"
+#include "fishing/fish_type.h"
+#include "platform/registry.h"
+
+void RegisterFishingTypes() {
+    eng::Registry& r = eng::Registry::Get();
+    r.AddComponent<FishPart>("FishPart");
+    r.AddComponent<FishType>("FishType");
+    r.AddComponent<FishScript>("FishScript");
+}
