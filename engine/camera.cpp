@@ -27,9 +27,10 @@ void Environment::Fields(eng::Fields& f) {
     f("waterColor", waterColor);
 }
 
-Camera* Camera::main() {
-    if (!World::exists()) return nullptr;
-    const std::vector<Camera*>& cameras = World::current().Service<RenderService>().cameras;
+Camera* Camera::main() { return World::exists() ? MainIn(World::current()) : nullptr; }
+
+Camera* Camera::MainIn(World& world) {
+    const std::vector<Camera*>& cameras = world.Service<RenderService>().cameras;
     for (Camera* c : cameras)
         if (c->gameObject().CompareTag("MainCamera")) return c;
     return cameras.empty() ? nullptr : cameras.front();

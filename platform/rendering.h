@@ -177,7 +177,8 @@ public:
     Environment environment;
 
     // The first enabled camera tagged "MainCamera", else the first enabled camera.
-    static Camera* main();
+    static Camera* main();            // of World::current()
+    static Camera* MainIn(World& world);
 
     // Width over height: the screen's unless SetAspect() overrode it.
     float aspect() const;

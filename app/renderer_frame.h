@@ -1,0 +1,27 @@
+#pragma once
+// One whole picture: the 3D scene, then the canvases and markers, then any debug windows.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/renderer_scene.h"
+#include "app/ui_draw.h"
+#include "app/window_imgui.h"
+
+struct SDL_Window;
+
+class FrameRenderer {
+public:
+    // `window` null: offscreen (no SDL input for ImGui).
+    bool Init(SDL_Window* window, void* glContext, float pixelsPerPoint, eng::World& world, std::string& error);
+    // Into the bound framebuffer, `width` x `height` pixels. `debug` adds ImGui windows.
+    void Draw(eng::World& world, int width, int height, float pixelsPerPoint, float dt,
+              const std::function<void()>& debug);
+    ImGuiLayer& imgui() { return imgui_; }
+    const SceneRenderer& scene() const { return scene_; }
+
+private:
+    SceneRenderer scene_;
+    ImGuiLayer imgui_;
+    std::unique_ptr<UiDrawer> ui_;
+};

@@ -1,0 +1,32 @@
+#pragma once
+// Small helpers over OpenGL 3.3 core that keep to what OpenGL ES 3 also offers.
+#include <epoxy/gl.h>
+
+#include <string>
+
+#include "platform/math.h"
+
+// A linked vertex + fragment program. Shader bodies are written once for both GLSL 330 core
+// and GLSL ES 300; the version line and precision are put in front here.
+class GlProgram {
+public:
+    GlProgram() = default;
+    GlProgram(const GlProgram&) = delete;
+    GlProgram& operator=(const GlProgram&) = delete;
+    ~GlProgram();
+
+    bool Build(const char* name, const char* vertexBody, const char* fragmentBody, std::string& error);
+    void Use() const { glUseProgram(id_); }
+    GLint Uniform(const char* name) const { return glGetUniformLocation(id_, name); }
+    GLuint id() const { return id_; }
+
+private:
+    GLuint id_ = 0;
+};
+
+void SetUniform(GLint location, const eng::Mat4& m);
+void SetUniform(GLint location, const glm::mat3& m);
+void SetUniform(GLint location, const eng::Vec3& v);
+void SetUniform(GLint location, const eng::Color& c);
+void SetUniform(GLint location, float v);
+void SetUniform(GLint location, eng::Vec2 v);

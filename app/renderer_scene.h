@@ -1,0 +1,23 @@
+#pragma once
+// Draws the world's 3D content through the main camera into the bound framebuffer.
+#include <string>
+
+#include "app/renderer_meshes.h"
+#include "app/renderer_unlit.h"
+#include "app/renderer_water.h"
+#include "platform/world.h"
+
+class SceneRenderer {
+public:
+    bool Init(std::string& error);
+    // Clears to the camera's background and draws meshes, the sea, lines and particles.
+    void Render(eng::World& world, int width, int height);
+    const RenderView& lastView() const { return view_; }
+    int drawCalls() const { return meshes_.drawCalls(); }
+
+private:
+    MeshPass meshes_;
+    WaterPass water_;
+    UnlitPass unlit_;
+    RenderView view_;
+};

@@ -1,0 +1,139 @@
+#include "app/renderer_water.h"
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "app/renderer_meshes.h"
+
+namespace {
+
+constexpr int kCells = 96;  // per side
+
+const char* kVertex = R"(
+layout(location = 0) in vec2 aGrid;  // -1..1
+uniform mat4 uViewProj;
+uniform vec2 uCenter;
+uniform float uRadius;
+uniform float uTime;
+uniform float uLevel;
+out vec3 vWorld;
+float Wave(vec2 p) {
+    return 0.10 * sin(0.45 * p.x + 1.3 * uTime)
+         + 0.07 * sin(0.31 * p.y - 0.9 * uTime + 1.7)
+         + 0.05 * sin(0.23 * (p.x + p.y) + 1.7 * uTime);
+}
+void main() {
+    vec2 p = uCenter + aGrid * uRadius;
+    vWorld = vec3(p.x, uLevel + Wave(p), p.y);
+    gl_Position = uViewProj * vec4(vWorld, 1.0);
+}
+)";
+
+const char* kFragment = R"(
+precision highp float;
+uniform vec4 uColor;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform vec3 uFogColor;
+uniform vec2 uFog;
+uniform vec3 uEye;
+in vec3 vWorld;
+out vec4 fragColor;
+void main() {
+    vec3 n = normalize(cross(dFdx(vWorld), dFdy(vWorld)));
+    if (n.y < 0.0) n = -n;
+    vec3 toEye = normalize(uEye - vWorld);
+    float diffuse = max(dot(n, uLightDir), 0.0);
+    float glint = pow(max(dot(reflect(-uLightDir, n), toEye), 0.0), 24.0) * 0.35;
+    vec3 lit = uColor.rgb * (uAmbient + uLightColor * diffuse) + uLightColor * glint;
+    float fog = clamp((length(vWorld - uEye) - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
+    fragColor = vec4(mix(lit, uFogColor, fog), uColor.a);
+}
+)";
+
+}  // namespace
+
+WaterPass::~WaterPass() {
+    if (ibo_) glDeleteBuffers(1, &ibo_);
+    if (vbo_) glDeleteBuffers(1, &vbo_);
+    if (vao_) glDeleteVertexArrays(1, &vao_);
+}
+
+bool WaterPass::Init(std::string& error) {
+    if (!program_.Build("water", kVertex, kFragment, error)) return false;
+    uViewProj_ = program_.Uniform("uViewProj");
+    uCenter_ = program_.Uniform("uCenter");
+    uRadius_ = program_.Uniform("uRadius");
+    uTime_ = program_.Uniform("uTime");
+    uLevel_ = program_.Uniform("uLevel");
+    uColor_ = program_.Uniform("uColor");
+    uLightDir_ = program_.Uniform("uLightDir");
+    uLightColor_ = program_.Uniform("uLightColor");
+    uAmbient_ = program_.Uniform("uAmbient");
+    uFogColor_ = program_.Uniform("uFogColor");
+    uFog_ = program_.Uniform("uFog");
+    uEye_ = program_.Uniform("uEye");
+
+    std::vector<float> grid;
+    for (int z = 0; z <= kCells; ++z)
+        for (int x = 0; x <= kCells; ++x) {
+            grid.push_back(-1 + 2.0f * static_cast<float>(x) / kCells);
+            grid.push_back(-1 + 2.0f * static_cast<float>(z) / kCells);
+        }
+    std::vector<std::uint16_t> indices;
+    for (int z = 0; z < kCells; ++z)
+        for (int x = 0; x < kCells; ++x) {
+            auto at = [](int gx, int gz) { return static_cast<std::uint16_t>(gz * (kCells + 1) + gx); };
+            std::uint16_t quad[6] = {at(x, z), at(x, z + 1), at(x + 1, z + 1), at(x, z), at(x + 1, z + 1), at(x + 1, z)};
+            indices.insert(indices.end(), quad, quad + 6);
+        }
+    indexCount_ = static_cast<GLsizei>(indices.size());
+    glGenVertexArrays(1, &vao_);
+    glGenBuffers(1, &vbo_);
+    glGenBuffers(1, &ibo_);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(grid.size() * sizeof(float)), grid.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint16_t)),
+                 indices.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+    glBindVertexArray(0);
+    return true;
+}
+
+void WaterPass::Draw(const RenderView& view) {
+    const eng::Environment& e = view.environment;
+    if (!e.water || e.waterColor.a <= 0) return;
+    // Out to where the fog has swallowed everything; snapped to whole cells so the waves stay put.
+    float radius = std::max(50.0f, e.fogEnd * 1.25f);
+    float cell = 2 * radius / kCells;
+    eng::Vec2 center(std::floor(view.eye.x / cell) * cell, std::floor(view.eye.z / cell) * cell);
+
+    program_.Use();
+    SetUniform(uViewProj_, view.viewProjection);
+    SetUniform(uCenter_, center);
+    SetUniform(uRadius_, radius);
+    SetUniform(uTime_, view.time);
+    SetUniform(uLevel_, e.waterLevel);
+    SetUniform(uColor_, e.waterColor);
+    SetLightAndFog(view, uLightDir_, uLightColor_, uAmbient_, uFogColor_, uFog_, uEye_);
+    glEnable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    bool blended = e.waterColor.a < 0.999f;
+    if (blended) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+    }
+    glBindVertexArray(vao_);
+    glDrawElements(GL_TRIANGLES, indexCount_, GL_UNSIGNED_SHORT, nullptr);
+    glBindVertexArray(0);
+    if (blended) {
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+    }
+}

@@ -1,0 +1,25 @@
+#pragma once
+// The sea: a grid around the camera at the environment's water level, moved by a few sine
+// waves in the vertex shader and faceted by per-pixel face normals.
+#include <string>
+
+#include "app/renderer_gl.h"
+#include "app/renderer_view.h"
+
+class WaterPass {
+public:
+    WaterPass() = default;
+    WaterPass(const WaterPass&) = delete;
+    WaterPass& operator=(const WaterPass&) = delete;
+    ~WaterPass();
+
+    bool Init(std::string& error);
+    void Draw(const RenderView& view);
+
+private:
+    GlProgram program_;
+    GLuint vao_ = 0, vbo_ = 0, ibo_ = 0;
+    GLsizei indexCount_ = 0;
+    GLint uViewProj_ = -1, uCenter_ = -1, uRadius_ = -1, uTime_ = -1, uLevel_ = -1, uColor_ = -1, uLightDir_ = -1,
+          uLightColor_ = -1, uAmbient_ = -1, uFogColor_ = -1, uFog_ = -1, uEye_ = -1;
+};

@@ -1,0 +1,70 @@
+#include "app/window_context.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+namespace {
+
+bool InitVideo(std::string& error) {
+    if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+    error = SDL_GetError();
+    // No window system (no DISPLAY): SDL's offscreen driver still gives a GL context via EGL.
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+    error += std::string("; offscreen driver: ") + SDL_GetError();
+    return false;
+}
+
+void RequestCoreContext(bool multisample) {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, multisample ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, multisample ? 4 : 0);
+}
+
+}  // namespace
+
+bool WindowContext::Create(const char* title, int width, int height, bool hidden, std::string& error) {
+    if (!InitVideo(error)) return false;
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    flags |= hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_RESIZABLE;
+    // Smooth edges on screen where the driver offers it; the offscreen path draws into its own target.
+    for (bool multisample : {!hidden, false}) {
+        RequestCoreContext(multisample);
+        window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+        if (!window) continue;
+        glContext = SDL_GL_CreateContext(window);
+        if (glContext) break;
+        SDL_DestroyWindow(window);
+        window = nullptr;
+        if (!multisample) break;
+    }
+    if (!window || !glContext) {
+        error = std::string("cannot create an OpenGL 3.3 core window: ") + SDL_GetError();
+        return false;
+    }
+    SDL_GL_MakeCurrent(window, glContext);
+    if (epoxy_gl_version() < 33) {
+        error = "OpenGL 3.3 is not available (got " + std::to_string(epoxy_gl_version()) + ")";
+        Destroy();
+        return false;
+    }
+    return true;
+}
+
+void WindowContext::Destroy() {
+    if (glContext) SDL_GL_DeleteContext(glContext);
+    if (window) SDL_DestroyWindow(window);
+    glContext = nullptr;
+    window = nullptr;
+}
+
+void WindowContext::DrawableSize(int& width, int& height) const { SDL_GL_GetDrawableSize(window, &width, &height); }
+
+void WindowContext::WindowSize(int& width, int& height) const { SDL_GetWindowSize(window, &width, &height); }

@@ -1,0 +1,114 @@
+#include <SDL.h>
+
+#include <cstdio>
+
+#include "app/inspector.h"
+#include "app/renderer_frame.h"
+#include "app/window.h"
+#include "app/window_context.h"
+#include "app/window_frame_pacer.h"
+#include "app/window_frame_stats.h"
+#include "app/window_input.h"
+#include "platform/input.h"
+
+namespace {
+
+constexpr double kLongestStep = 0.1;  // a stall (a drag of the window, a breakpoint) is not replayed
+
+double MsSince(std::uint64_t start) {
+    return static_cast<double>(SDL_GetPerformanceCounter() - start) * 1000.0 /
+           static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+bool RunLengthReached(const AppOptions& options, int frames, double seconds) {
+    if (options.frames > 0) return frames >= options.frames;
+    return options.seconds >= 0 && seconds >= options.seconds;
+}
+
+}  // namespace
+
+int RunWindow(const AppOptions& options, eng::World& world, const std::function<void()>& afterStep) {
+    WindowContext context;
+    std::string error;
+    if (!context.Create("Reelport", options.width, options.height, false, error)) {
+        std::fprintf(stderr, "reelport: %s\n", error.c_str());
+        return 1;
+    }
+    int drawWidth = 0, drawHeight = 0, windowWidth = 0, windowHeight = 0;
+    context.DrawableSize(drawWidth, drawHeight);
+    context.WindowSize(windowWidth, windowHeight);
+    float pixelsPerPoint = windowWidth > 0 ? static_cast<float>(drawWidth) / static_cast<float>(windowWidth) : 1.0f;
+
+    FrameRenderer renderer;
+    if (!renderer.Init(context.window, context.glContext, pixelsPerPoint, world, error)) {
+        std::fprintf(stderr, "reelport: %s\n", error.c_str());
+        return 1;
+    }
+    WindowInput input;
+    FramePacer pacer;
+    FrameStats stats;
+    Inspector inspector;
+    bool showInspector = false, showStats = false;
+    int frames = 0;
+    double seconds = 0;
+
+    for (;;) {
+        double dt = pacer.Tick();
+        const std::uint64_t frameStart = SDL_GetPerformanceCounter();
+        context.DrawableSize(drawWidth, drawHeight);
+        context.WindowSize(windowWidth, windowHeight);
+        pixelsPerPoint = windowWidth > 0 ? static_cast<float>(drawWidth) / static_cast<float>(windowWidth) : 1.0f;
+        input.SetScale(pixelsPerPoint, drawHeight);
+        eng::Input::SetScreenSize(drawWidth, drawHeight);
+
+        WindowEvents events;
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            renderer.imgui().ProcessEvent(e);
+            input.Handle(e, events, showInspector && renderer.imgui().wantsMouse(),
+                         showInspector && renderer.imgui().wantsKeyboard());
+        }
+        if (events.toggleInspector) showInspector = !showInspector;
+        if (events.toggleFrameStats) showStats = !showStats;
+        if (events.pauseChanged) world.SendApplicationPause(events.paused);
+        if (events.quit) {
+            world.SendApplicationQuit();
+            break;
+        }
+        input.UpdateKeyAxis(showInspector && renderer.imgui().wantsKeyboard());
+        pacer.ApplyVSync(world.time().vSyncCount);
+
+        double stepMs = 0;
+        if (!input.paused()) {
+            double step = dt <= 0 ? 1.0 / 60.0 : (dt > kLongestStep ? kLongestStep : dt);
+            const std::uint64_t stepStart = SDL_GetPerformanceCounter();
+            world.Step(static_cast<float>(step));
+            if (afterStep) afterStep();
+            stepMs = MsSince(stepStart);
+            seconds += step;
+            ++frames;
+        }
+        if (events.minimised || (input.paused() && SDL_GetWindowFlags(context.window) & SDL_WINDOW_MINIMIZED)) {
+            SDL_Delay(50);  // nothing to show: do not spin
+            continue;
+        }
+        const std::uint64_t renderStart = SDL_GetPerformanceCounter();
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        renderer.Draw(world, drawWidth, drawHeight, pixelsPerPoint, static_cast<float>(dt), [&] {
+            if (showInspector) inspector.Draw(world);
+            if (showStats) stats.DrawOverlay();
+        });
+        const double renderMs = MsSince(renderStart);
+        SDL_GL_SwapWindow(context.window);
+        pacer.Wait(world.time().targetFrameRate);
+        stats.Add(stepMs, renderMs, MsSince(frameStart));
+        if (RunLengthReached(options, frames, seconds)) {
+            world.SendApplicationQuit();
+            break;
+        }
+    }
+    if (options.frames > 0 || options.seconds >= 0)
+        std::printf("reelport: %d frames; per frame: game step %.2f ms, render %.2f ms, total %.2f ms\n",
+                    stats.frames(), stats.averageStepMs(), stats.averageRenderMs(), stats.averageTotalMs());
+    return 0;
+}
