@@ -11,6 +11,7 @@
 #include "platform/registry.h"
 #include "platform/resources.h"
 #include "platform/services.h"
+#include "platform/time.h"
 #include "platform/world.h"
 
 namespace {
@@ -50,11 +51,12 @@ int main(int argc, char** argv) {
     if (options.acceptPrivacy) eng::Alerts::SetAutoAnswer(0);
 
     eng::World world;
+    eng::Log::SetEcho(true);
+    eng::Log::SetEchoClock([] { return static_cast<double>(eng::Time::unscaledTime()); });
     if (!world.LoadSceneFile(eng::SceneManager::BuildScenes().at(0), 0) && options.startScene == 0) {
         std::fprintf(stderr, "reelport: the content has errors:\n");
         for (const auto& e : world.contentErrors()) std::fprintf(stderr, "  %s\n", e.c_str());
         return 2;
     }
-    eng::Log::SetEcho(true);
     return RunHeadless(options, world);
 }

@@ -1,4 +1,35 @@
+#include "core/ad_script.h"
+#include "core/event_script.h"
+#include "core/fade_script.h"
+#include "core/game_manager.h"
+#include "core/global_settings.h"
+#include "core/initialize.h"
+#include "core/load_black_image.h"
+#include "core/load_fill_bar.h"
+#include "core/load_script.h"
+#include "core/markers.h"
+#include "core/sa.h"
+#include "core/settings_data.h"
 #include "platform/registry.h"
 
 void RegisterCoreTypes() {
+    using namespace StandardAssets;
+    eng::Registry& r = eng::Registry::Get();
+    r.AddRecord<SettingsData>("SettingsData");
+    r.AddRecord<TextSettingsData>("TextSettingsData");
+    r.AddComponent<Initialize>("Initialize");
+    r.AddComponent<LoadScript>("LoadScript");
+    r.AddComponent<LoadScript::DirectlyLoad>("DirectlyLoad");
+    r.AddComponent<LoadScript::AsyncLoad>("AsyncLoad");
+    r.AddComponent<FadeScript>("FadeScript");
+    r.AddComponent<LoadFillBar>("LoadFillBar");
+    r.AddComponent<LoadBlackImage>("LoadBlackImage");
+    r.AddComponent<Development>("Development");
+    r.AddComponent<OtherSettings>("OtherSettings");
+    r.AddComponent<SDKScript>("SDKScript");
+    r.AddComponent<EventScript>("EventScript");
+    r.AddComponent<AdScript>("AdScript");
+    r.AddComponent<SA>("SA");
+    r.AddComponent<GameManager>("GameManager");
+    r.AddComponent<GlobalSettings>("GlobalSettings");
 }

@@ -41,7 +41,13 @@ public:
 
     GameObject* Build(const json& j, Transform* parent, LoadContext ctx, const std::string& where);
     void Resolve(const std::vector<GameObject*>& sceneRoots);
+    void Validate();
     std::vector<PendingReference> pending;
+    struct Built {
+        Component* component;
+        std::string where;  // "file: object Type"
+    };
+    std::vector<Built> built;
 
 private:
     GameObject* BuildPlain(const json& j, Transform* parent, LoadContext ctx, const std::string& where);
@@ -100,12 +106,22 @@ void Builder::AddComponents(GameObject& o, const json& list, const LoadContext& 
             continue;
         }
         Component& c = o.AddComponent(*info);
-        JsonFields f(cj, where + " " + typeName, ctx);
+        built.push_back({&c, ctx.file + ": " + where + " " + typeName});
+        // Fields sit beside "type", or in "fields" when one of them is itself named "type".
+        bool nested = cj.contains("fields");
+        JsonFields f(nested ? cj["fields"] : cj, where + " " + typeName, ctx);
         bool enabled = true;
-        f("enabled", enabled);
+        if (nested) {
+            JsonFields outer(cj, where + " " + typeName, ctx);
+            outer("enabled", enabled);
+            outer.CheckUnknown({"type", "fields"});
+        } else {
+            f.Reserve("type");
+            f("enabled", enabled);
+        }
         c.SetEnabled(enabled);
         c.Fields(f);
-        f.CheckUnknown({"type"});
+        f.CheckUnknown(nested ? std::initializer_list<const char*>{} : std::initializer_list<const char*>{"type"});
     }
 }
 
@@ -250,6 +266,16 @@ void Builder::Resolve(const std::vector<GameObject*>& sceneRoots) {
     pending.clear();
 }
 
+void Builder::Validate() {
+    std::vector<std::string> problems;
+    for (const Built& b : built) {
+        problems.clear();
+        b.component->Validate(problems);
+        for (const std::string& p : problems) errors_.push_back(b.where + "." + p);
+    }
+    built.clear();
+}
+
 }  // namespace
 
 namespace {
@@ -289,6 +315,7 @@ bool ContentLoader::LoadScene(World& world, const std::string& sceneFile) {
     for (const json& oj : j["objects"])
         if (GameObject* o = builder.Build(oj, nullptr, ctx, "")) roots.push_back(o);
     builder.Resolve(roots);
+    if (errors.empty()) builder.Validate();
     world.SuspendWaking(false);
     g_builder = outer;
     if (!errors.empty()) {
@@ -296,6 +323,7 @@ bool ContentLoader::LoadScene(World& world, const std::string& sceneFile) {
         for (GameObject* r : roots) world.Destroy(*r);
         return false;
     }
+    Log::Info("Scene " + sceneFile + " loaded");
     for (GameObject* r : roots) world.WakeObjectTree(*r);
     return true;
 }
@@ -314,6 +342,7 @@ GameObject* ContentLoader::InstantiateTemplate(World& world, const Template& t, 
         if (rotation) o->transform().SetRotation(*rotation);
     }
     builder.Resolve({});
+    if (errors.empty()) builder.Validate();
     world.SuspendWaking(false);
     g_builder = outer;
     if (!errors.empty()) {

@@ -2,8 +2,18 @@
 
 namespace eng {
 
+void RegisterPhysicsTypes();
+void RegisterNavigationTypes();
+void RegisterAnimationTypes();
+void RegisterRenderingTypes();
+void RegisterUiTypes();
+
 void RegisterEngineTypes() {
-    // Each engine service registers its component types here as it lands.
+    RegisterPhysicsTypes();
+    RegisterNavigationTypes();
+    RegisterAnimationTypes();
+    RegisterRenderingTypes();
+    RegisterUiTypes();
 }
 
 }  // namespace eng

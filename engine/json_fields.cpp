@@ -72,6 +72,7 @@ void JsonFields::Error(const char* name, const std::string& message) {
 const json* JsonFields::Get(const char* name) {
     if (single_) return &value_;
     if (!value_.is_object()) return nullptr;
+    if (reserved_ && std::string_view(name) == reserved_) return nullptr;
     auto it = value_.find(name);
     if (it == value_.end()) return nullptr;
     used_.emplace_back(name);

@@ -34,6 +34,8 @@ public:
     // object of fields, or (with single = true) one value read through the name "".
     JsonFields(const nlohmann::json& value, std::string where, const LoadContext& ctx, bool single = false);
 
+    // A key the caller owns (the component's "type"): never read as a field.
+    void Reserve(const char* key) { reserved_ = key; }
     // Reports keys that no field claimed. `ignored` keys belong to the caller.
     void CheckUnknown(std::initializer_list<const char*> ignored);
 
@@ -63,6 +65,7 @@ private:
     std::string where_;
     LoadContext ctx_;
     bool single_;
+    const char* reserved_ = nullptr;
     std::vector<std::string> used_;
 };
 

@@ -9,12 +9,16 @@ std::vector<Entry>& Store() {
     return entries;
 }
 bool g_echo = false;
+double (*g_clock)() = nullptr;
 
 void Write(Level level, std::string_view text) {
     Store().push_back({level, std::string(text)});
     if (g_echo) {
         std::FILE* out = level == Level::Info ? stdout : stderr;
-        std::fprintf(out, "[%s] %.*s\n", LevelName(level), static_cast<int>(text.size()), text.data());
+        if (g_clock)
+            std::fprintf(out, "%8.3f [%s] %.*s\n", g_clock(), LevelName(level), static_cast<int>(text.size()), text.data());
+        else
+            std::fprintf(out, "[%s] %.*s\n", LevelName(level), static_cast<int>(text.size()), text.data());
         std::fflush(out);
     }
 }
@@ -24,6 +28,7 @@ void Info(std::string_view text) { Write(Level::Info, text); }
 void Warning(std::string_view text) { Write(Level::Warning, text); }
 void Error(std::string_view text) { Write(Level::Error, text); }
 void SetEcho(bool echo) { g_echo = echo; }
+void SetEchoClock(double (*clock)()) { g_clock = clock; }
 const std::vector<Entry>& Entries() { return Store(); }
 void Clear() { Store().clear(); }
 

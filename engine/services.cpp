@@ -32,21 +32,31 @@ std::function<int(const Dialog&)> g_presenter;
 int g_autoAnswer = -1;
 int g_shown = 0;
 
+int g_depth = 0;
+
+// Like a phone's dialog, pressing either button also dismisses it.
 void Answer(const Dialog& d, int answer) {
     if (answer == 0 && d.onPositive) d.onPositive();
     if (answer == 1 && d.onNeutral) d.onNeutral();
-    if (answer == 2 && d.onDismiss) d.onDismiss();
+    if (d.onDismiss) d.onDismiss();
 }
 }  // namespace
 
 void Show(Dialog dialog) {
     ++g_shown;
-    if (g_presenter) {
-        Answer(dialog, g_presenter(dialog));
+    // A dialog that shows itself again on dismissal, answered by a fixed answer, would never end.
+    if (g_depth >= 16) {
+        Log::Warning("Alert: \"" + dialog.title + "\" shown again too often; left unanswered");
         return;
     }
-    Log::Info("Alert: " + dialog.title + ": " + dialog.message);
-    if (g_autoAnswer >= 0) Answer(dialog, g_autoAnswer);
+    ++g_depth;
+    if (g_presenter) {
+        Answer(dialog, g_presenter(dialog));
+    } else {
+        Log::Info("Alert: " + dialog.title + ": " + dialog.message);
+        if (g_autoAnswer >= 0) Answer(dialog, g_autoAnswer);
+    }
+    --g_depth;
 }
 void SetPresenter(std::function<int(const Dialog&)> presenter) { g_presenter = std::move(presenter); }
 void SetAutoAnswer(int answer) { g_autoAnswer = answer; }
@@ -90,7 +100,9 @@ bool OpenURL(const std::string& url) {
     }
     return g_launcher({"xdg-open", url});
 }
-void SetLauncher(std::function<bool(const std::vector<std::string>&)> launcher) { g_launcher = std::move(launcher); }
+void SetLauncher(std::function<bool(const std::vector<std::string>&)> launcher) {
+    g_launcher = launcher ? std::move(launcher) : SpawnLauncher;
+}
 }  // namespace Browser
 
 namespace Sdk {

@@ -19,6 +19,8 @@ void Error(std::string_view text);
 
 // Where entries go besides the in-memory list: the runner prints them.
 void SetEcho(bool echo);
+// Echoed entries start with this clock's reading in seconds (the runner's real time).
+void SetEchoClock(double (*clock)());
 // Every entry since the last Clear(); tests read this.
 const std::vector<Entry>& Entries();
 void Clear();

@@ -96,6 +96,9 @@ public:
 
     // Designer fields; the loader, inspector and checker go through this.
     virtual void Fields(eng::Fields& f) {}
+    // After a load has resolved every reference: names the fields that the scene must set
+    // and did not (or set wrongly), so the load reports them instead of the game failing later.
+    virtual void Validate(std::vector<std::string>& problems) const {}
 
     // Timed routines owned by this component. The first step runs inside the call.
     RoutineHandle StartRoutine(Routine routine);

@@ -28,7 +28,8 @@ struct Dialog {
 // answer is taken if set: 0 the positive button, 1 the neutral one, 2 dismiss; otherwise
 // the dialog is logged and stays unanswered.
 void Show(Dialog dialog);
-// The presenter returns the button chosen: 0 positive, 1 neutral, 2 dismissed.
+// The presenter returns the button chosen: 0 positive, 1 neutral, 2 dismissed. Either
+// button also dismisses the dialog, so onDismiss follows every answer.
 void SetPresenter(std::function<int(const Dialog&)> presenter);
 void SetAutoAnswer(int answer);
 void ClearAutoAnswer();
@@ -44,7 +45,7 @@ namespace Browser {
 // Opens an http or https address in the user's browser, through an argument vector, never
 // a shell. Other addresses are refused.
 bool OpenURL(const std::string& url);
-// Tests replace the launcher to see what would be run.
+// Tests replace the launcher to see what would be run; nullptr restores the real one.
 void SetLauncher(std::function<bool(const std::vector<std::string>& argv)> launcher);
 }  // namespace Browser
 

@@ -1,0 +1,75 @@
+#include "core/global_settings.h"
+
+#include <algorithm>
+
+#include "core/game_manager.h"
+#include "player/ui_follow_player.h"
+#include "platform/time.h"
+
+GlobalSettings* GlobalSettings::scr = nullptr;
+
+void GlobalSettings::Fields(eng::Fields& f) {
+    f("upgradeManPosition", upgradeManPosition);
+    f("displayFollow", displayFollow);
+    f("storeCanvas", storeCanvas);
+    f("totalTime", totalTime);
+    f("joystick", joystick);
+    f("joy_background", joy_background);
+    f("levelProgressBar", levelProgressBar);
+    f("levelProgressText", levelProgressText);
+}
+
+void GlobalSettings::Validate(std::vector<std::string>& problems) const {
+    if (!levelProgressBar) problems.push_back("levelProgressBar: must be set");
+    if (!levelProgressText) problems.push_back("levelProgressText: must be set");
+    if (!joystick) problems.push_back("joystick: must be set");
+    if (!(totalTime > 0)) problems.push_back("totalTime: must be above 0");
+}
+
+void GlobalSettings::Operations(eng::Operations<GlobalSettings>& ops) {
+    ops("CloseStoreCanvas", &GlobalSettings::CloseStoreCanvas);
+    ops("SetLevelProgress", &GlobalSettings::SetLevelProgress);
+}
+
+void GlobalSettings::Awake() { scr = this; }
+
+void GlobalSettings::OnDestroy() {
+    if (scr == this) scr = nullptr;
+}
+
+void GlobalSettings::StartGame() {
+    GameManager::Data& data = GameManager::instance->data;
+    levelProgressBar->fillAmount = data.gameProgressValue;
+    TextUpdate();
+}
+
+void GlobalSettings::TextUpdate() {
+    levelProgressText->text = std::to_string(GameManager::instance->data.gameProgressLevel + 1);
+}
+
+void GlobalSettings::CloseStoreCanvas() {}
+
+void GlobalSettings::SetLevelProgress(float increase) {
+    if (progress) StopRoutine(progress);
+    progress = StartRoutine(Progress(increase));
+}
+
+eng::Routine GlobalSettings::Progress(float increase) {
+    float target = std::min(levelProgressBar->fillAmount + increase, 1.0f);
+    for (;;) {
+        float fill = levelProgressBar->fillAmount;
+        if (fill >= target) break;
+        fill += (target + 0.1f - fill) * eng::Clamp01(4 * eng::Time::deltaTime());
+        levelProgressBar->fillAmount = fill;
+        if (fill >= 0.98f) break;
+        co_await eng::NextFrame();
+    }
+    levelProgressBar->fillAmount = target;
+    if (target >= 1) {
+        levelProgressBar->fillAmount = 0;
+        GameManager::instance->data.gameProgressLevel += 1;
+        TextUpdate();
+    }
+    GameManager::instance->data.gameProgressValue = levelProgressBar->fillAmount;
+    progress.Reset();
+}

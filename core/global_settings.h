@@ -1,0 +1,40 @@
+#pragma once
+// The game scene's directory of its main objects, the start of a play-through, and the
+// island progress bar.
+#include <vector>
+
+#include "platform/object.h"
+#include "platform/ui.h"
+
+class FishPart;
+class UIFollowPlayer;
+
+class GlobalSettings : public eng::Component {
+public:
+    static GlobalSettings* scr;
+
+    eng::Transform* upgradeManPosition = nullptr;
+    std::vector<FishPart*> fishPartList;  // each school adds itself
+    UIFollowPlayer* displayFollow = nullptr;
+    eng::GameObject* storeCanvas = nullptr;
+    float totalTime = 0.5f;  // flight time of every token
+    eng::Joystick* joystick = nullptr;
+    eng::GameObject* joy_background = nullptr;
+    eng::Image* levelProgressBar = nullptr;
+    eng::Text* levelProgressText = nullptr;
+
+    void StartGame();
+    void SetLevelProgress(float increase);
+    void TextUpdate();
+    void CloseStoreCanvas();
+
+    void Awake() override;
+    void OnDestroy() override;
+    void Fields(eng::Fields& f) override;
+    void Validate(std::vector<std::string>& problems) const override;
+    static void Operations(eng::Operations<GlobalSettings>& ops);
+
+private:
+    eng::Routine Progress(float increase);
+    eng::RoutineHandle progress;
+};

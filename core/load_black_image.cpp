@@ -1,0 +1,21 @@
+#include "core/load_black_image.h"
+
+#include "core/sa.h"
+#include "platform/ui.h"
+
+namespace StandardAssets {
+
+void LoadBlackImage::Init() {
+    if (!SA::Settings) return;
+    auto* image = GetComponent<eng::Image>();
+    if (!image) return;
+    image->SetEnabled(SA::Settings->loadSettings.loadingStyle == LoadingStyle::black);
+    image->color = SA::Settings->loadSettings.loadingColor;
+}
+
+void LoadBlackImage::Update() {
+    Init();
+    SetEnabled(false);
+}
+
+}  // namespace StandardAssets
