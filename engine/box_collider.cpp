@@ -13,7 +13,7 @@ Shape BoxCollider::WorldShape() const {
     const Transform& t = transform();
     Quat rotation = t.rotation();
     BoxShape box;
-    box.center = t.TransformPoint(center);
+    box.center = WorldCenter();
     box.halfSize = glm::abs(size) * glm::abs(t.lossyScale()) * 0.5f;
     box.axis[0] = glm::normalize(rotation * Vec3(1, 0, 0));
     box.axis[1] = glm::normalize(rotation * Vec3(0, 1, 0));

@@ -26,7 +26,7 @@ Shape CapsuleCollider::WorldShape() const {
     Vec3 local(0);
     local[axis] = 1;
     Vec3 along = glm::normalize(t.rotation() * local);
-    Vec3 c = t.TransformPoint(center);
+    Vec3 c = WorldCenter();
     return Shape::Of(CapsuleShape{c - along * halfSegment, c + along * halfSegment, r});
 }
 

@@ -13,6 +13,12 @@ void Collider::Fields(eng::Fields& f) {
     f("center", center);
 }
 
+Vec3 Collider::WorldCenter() const {
+    // Most colliders sit at their object's origin: skip building the matrix for them.
+    if (center == Vec3(0, 0, 0)) return transform().position();
+    return transform().TransformPoint(center);
+}
+
 void Collider::OnEnable() {
     if (!physics_) world().Service<PhysicsWorld>().Register(*this);
 }

@@ -1,7 +1,7 @@
-// Grid broad phase: sort items into cells, compare only items that share a cell.
+// Grid broad phase: hash the flagged items into cells, let every other item look up the
+// cells it covers, and compare only items that share a cell.
 #include <algorithm>
 #include <cmath>
-#include <tuple>
 
 #include "platform/physics.h"
 
@@ -12,10 +12,16 @@ namespace {
 constexpr float kCellLimit = 1 << 28;
 
 std::int32_t CellCoordinate(float v, float inverseCell) {
-    return static_cast<std::int32_t>(Clamp(std::floor(v * inverseCell), -kCellLimit, kCellLimit));
+    float scaled = Clamp(v * inverseCell, -kCellLimit, kCellLimit);
+    auto cell = static_cast<std::int32_t>(scaled);  // toward zero; floor it for negatives
+    return scaled < static_cast<float>(cell) ? cell - 1 : cell;
 }
 
 bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+std::size_t CellCount(const std::int32_t lo[3], const std::int32_t hi[3]) {
+    return std::size_t(hi[0] - lo[0] + 1) * std::size_t(hi[1] - lo[1] + 1) * std::size_t(hi[2] - lo[2] + 1);
+}
 
 }  // namespace
 
@@ -34,64 +40,104 @@ bool BroadPhase::CellsOf(const Bounds& b, CellRange& out) const {
     return cells <= kMaxCellsPerItem;
 }
 
+std::uint32_t BroadPhase::Bucket(std::int32_t x, std::int32_t y, std::int32_t z) const {
+    std::uint32_t h = std::uint32_t(x) * 73856093u ^ std::uint32_t(y) * 19349663u ^ std::uint32_t(z) * 83492791u;
+    return h & bucketMask_;
+}
+
+bool BroadPhase::StartsIn(std::uint32_t a, std::uint32_t b, std::int32_t x, std::int32_t y, std::int32_t z) const {
+    // Both items list every cell of their overlap; its low corner lies in exactly one.
+    const CellRange& ra = ranges_[a];
+    const CellRange& rb = ranges_[b];
+    return std::max(ra.lo[0], rb.lo[0]) == x && std::max(ra.lo[1], rb.lo[1]) == y && std::max(ra.lo[2], rb.lo[2]) == z;
+}
+
 void BroadPhase::FindPairs(std::span<const Bounds> bounds, std::span<const std::uint8_t> flagged,
                            std::vector<IndexPair>& out) {
     out.clear();
-    entries_.clear();
     large_.clear();
     const std::size_t n = bounds.size();
     ranges_.resize(n);
     placement_.assign(n, kInGrid);
+    std::size_t flaggedEntries = 0;
     for (std::uint32_t i = 0; i < n; ++i) {
         const Bounds& b = bounds[i];
         if (!Finite(b.min) || !Finite(b.max)) {
             placement_[i] = kLeftOut;
-            continue;
-        }
-        CellRange& r = ranges_[i];
-        if (!CellsOf(b, r)) {
+        } else if (!CellsOf(b, ranges_[i])) {
             placement_[i] = kLarge;
             large_.push_back(i);
-            continue;
+        } else if (flagged[i]) {
+            flaggedEntries += CellCount(ranges_[i].lo, ranges_[i].hi);
         }
-        std::uint32_t order = flagged[i] ? 0u : 1u;
-        for (std::int32_t x = r.lo[0]; x <= r.hi[0]; ++x)
-            for (std::int32_t y = r.lo[1]; y <= r.hi[1]; ++y)
-                for (std::int32_t z = r.lo[2]; z <= r.hi[2]; ++z) entries_.push_back({x, y, z, order, i});
     }
-    std::sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) {
-        return std::tie(a.x, a.y, a.z, a.flaggedFirst, a.item) < std::tie(b.x, b.y, b.z, b.flaggedFirst, b.item);
-    });
-    for (std::size_t begin = 0; begin < entries_.size();) {
-        std::size_t end = begin + 1;
-        const Entry& first = entries_[begin];
-        while (end < entries_.size() && entries_[end].x == first.x && entries_[end].y == first.y &&
-               entries_[end].z == first.z)
-            ++end;
-        CompareCell(begin, end, bounds, out);
-        begin = end;
-    }
+    BuildFlaggedGrid(flagged, flaggedEntries);
+    CompareFlagged(bounds, out);
+    LookUpOthers(bounds, flagged, out);
     CompareLarge(bounds, flagged, out);
 }
 
-void BroadPhase::CompareCell(std::size_t begin, std::size_t end, std::span<const Bounds> bounds,
-                             std::vector<IndexPair>& out) const {
-    // Flagged items come first in the cell; a pair needs one, so the outer loop stops at the
-    // first unflagged item.
-    for (std::size_t p = begin; p < end && entries_[p].flaggedFirst == 0; ++p) {
-        const Entry& e = entries_[p];
-        const CellRange& rp = ranges_[e.item];
-        for (std::size_t q = p + 1; q < end; ++q) {
-            std::uint32_t other = entries_[q].item;
-            if (!bounds[e.item].Intersects(bounds[other])) continue;
-            // Both items list every cell of their overlap; report the pair only from the
-            // cell holding the overlap's low corner, so it comes out once.
-            const CellRange& rq = ranges_[other];
-            if (std::max(rp.lo[0], rq.lo[0]) != e.x || std::max(rp.lo[1], rq.lo[1]) != e.y ||
-                std::max(rp.lo[2], rq.lo[2]) != e.z)
-                continue;
-            out.push_back(e.item < other ? IndexPair{e.item, other} : IndexPair{other, e.item});
+void BroadPhase::BuildFlaggedGrid(std::span<const std::uint8_t> flagged, std::size_t entryCount) {
+    // Counting sort by bucket: count, running sum, place.
+    std::uint32_t buckets = 64;
+    while (buckets < 2 * entryCount) buckets *= 2;
+    bucketMask_ = buckets - 1;
+    bucketStart_.assign(buckets + 1, 0);
+    cursor_.resize(buckets);
+    entries_.resize(entryCount);
+    for (int pass = 0; pass < 2; ++pass) {
+        for (std::uint32_t i = 0; i < placement_.size(); ++i) {
+            if (placement_[i] != kInGrid || !flagged[i]) continue;
+            const CellRange& r = ranges_[i];
+            for (std::int32_t x = r.lo[0]; x <= r.hi[0]; ++x)
+                for (std::int32_t y = r.lo[1]; y <= r.hi[1]; ++y)
+                    for (std::int32_t z = r.lo[2]; z <= r.hi[2]; ++z) {
+                        std::uint32_t b = Bucket(x, y, z);
+                        if (pass == 0)
+                            bucketStart_[b + 1]++;
+                        else
+                            entries_[cursor_[b]++] = {x, y, z, i};
+                    }
         }
+        if (pass == 0) {
+            for (std::uint32_t b = 0; b < buckets; ++b) bucketStart_[b + 1] += bucketStart_[b];
+            std::copy(bucketStart_.begin(), bucketStart_.end() - 1, cursor_.begin());
+        }
+    }
+}
+
+void BroadPhase::CompareFlagged(std::span<const Bounds> bounds, std::vector<IndexPair>& out) const {
+    for (std::uint32_t b = 0; b + 1 < bucketStart_.size(); ++b) {
+        const std::uint32_t end = bucketStart_[b + 1];
+        for (std::uint32_t p = bucketStart_[b]; p + 1 < end; ++p) {
+            const Entry& e = entries_[p];
+            for (std::uint32_t q = p + 1; q < end; ++q) {
+                const Entry& f = entries_[q];
+                if (f.x != e.x || f.y != e.y || f.z != e.z) continue;  // another cell, same bucket
+                if (!StartsIn(e.item, f.item, e.x, e.y, e.z) || !bounds[e.item].Intersects(bounds[f.item])) continue;
+                out.push_back(e.item < f.item ? IndexPair{e.item, f.item} : IndexPair{f.item, e.item});
+            }
+        }
+    }
+}
+
+void BroadPhase::LookUpOthers(std::span<const Bounds> bounds, std::span<const std::uint8_t> flagged,
+                              std::vector<IndexPair>& out) const {
+    if (entries_.empty()) return;
+    for (std::uint32_t i = 0; i < placement_.size(); ++i) {
+        if (placement_[i] != kInGrid || flagged[i]) continue;
+        const CellRange& r = ranges_[i];
+        for (std::int32_t x = r.lo[0]; x <= r.hi[0]; ++x)
+            for (std::int32_t y = r.lo[1]; y <= r.hi[1]; ++y)
+                for (std::int32_t z = r.lo[2]; z <= r.hi[2]; ++z) {
+                    std::uint32_t b = Bucket(x, y, z);
+                    for (std::uint32_t p = bucketStart_[b]; p < bucketStart_[b + 1]; ++p) {
+                        const Entry& e = entries_[p];
+                        if (e.x != x || e.y != y || e.z != z) continue;
+                        if (!StartsIn(e.item, i, x, y, z) || !bounds[e.item].Intersects(bounds[i])) continue;
+                        out.push_back(e.item < i ? IndexPair{e.item, i} : IndexPair{i, e.item});
+                    }
+                }
     }
 }
 

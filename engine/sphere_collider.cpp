@@ -15,7 +15,7 @@ Shape SphereCollider::WorldShape() const {
     Vec3 scale = glm::abs(t.lossyScale());
     // Under uneven scale the sphere stays a sphere, sized by the largest axis.
     float largest = std::max({scale.x, scale.y, scale.z});
-    return Shape::Of(SphereShape{t.TransformPoint(center), std::fabs(radius) * largest});
+    return Shape::Of(SphereShape{WorldCenter(), std::fabs(radius) * largest});
 }
 
 }  // namespace eng

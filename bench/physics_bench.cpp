@@ -1,0 +1,127 @@
+// Physics step and sphere query costs, and heap allocations in steady play (goal: none).
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "bench/alloc_counter.h"
+#include "platform/physics.h"
+#include "platform/world.h"
+
+namespace {
+
+constexpr float kDt = 1.0f / 60.0f;
+
+// A pond of `count` colliders at a steady density (about one per 6 square metres), one in
+// ten a trigger; a fifth of the solid ones swim about on rigid bodies.
+struct Pond {
+    eng::World world;
+    eng::PhysicsWorld* physics = nullptr;
+    std::vector<eng::Rigidbody*> swimmers;
+
+    explicit Pond(int count) {
+        eng::RegisterPhysicsTypes();
+        physics = &world.Service<eng::PhysicsWorld>();
+        std::mt19937 rng(7);
+        float half = std::sqrt(float(count) * 6.0f) * 0.5f;
+        std::uniform_real_distribution<float> pos(-half, half), depth(-2, 0), unit(0, 1), angle(0, 360);
+        for (int i = 0; i < count; ++i) {
+            eng::GameObject& o = world.CreateObject("Thing");
+            o.transform().SetPosition({pos(rng), depth(rng), pos(rng)});
+            o.transform().SetLocalEulerAngles({0, angle(rng), 0});
+            if (i % 10 == 0) {
+                auto& zone = o.AddComponent<eng::SphereCollider>();
+                zone.isTrigger = true;
+                zone.radius = 1.0f + unit(rng) * 1.5f;
+                continue;
+            }
+            if (i % 3 == 0) {
+                auto& rock = o.AddComponent<eng::BoxCollider>();
+                rock.size = {0.5f + unit(rng), 0.5f + unit(rng), 0.5f + unit(rng)};
+            } else {
+                auto& fish = o.AddComponent<eng::CapsuleCollider>();
+                fish.radius = 0.15f;
+                fish.height = 0.8f;
+                fish.direction = 2;
+                if (i % 5 == 1) {
+                    auto& rb = o.AddComponent<eng::Rigidbody>();
+                    rb.useGravity = false;
+                    rb.velocity = {unit(rng) * 2 - 1, 0, unit(rng) * 2 - 1};
+                    swimmers.push_back(&rb);
+                }
+            }
+        }
+    }
+
+    void Step(int frame) {
+        // Turn the swimmers round now and then so the pond stays the same size.
+        if (frame % 120 == 0)
+            for (eng::Rigidbody* rb : swimmers) rb->velocity = -rb->velocity;
+        world.Step(kDt);
+    }
+};
+
+void BM_PhysicsStep(benchmark::State& state) {
+    Pond pond(static_cast<int>(state.range(0)));
+    int frame = 0;
+    for (int i = 0; i < 240; ++i) pond.Step(++frame);  // buffers reach their steady size
+    std::size_t allocationsBefore = eng_bench::AllocationCount();
+    for (auto _ : state) pond.Step(++frame);
+    std::size_t allocations = eng_bench::AllocationCount() - allocationsBefore;
+    state.counters["allocs_per_step"] = double(allocations) / double(state.iterations());
+    state.counters["colliders"] = double(pond.physics->colliderCount());
+    state.counters["trigger_pairs"] = double(pond.physics->overlappingPairCount());
+}
+// 500 colliders with 50 triggers is the game's case; the others show the growth with count.
+BENCHMARK(BM_PhysicsStep)->Arg(500)->Arg(1000)->Arg(2000)->Arg(4000)->Unit(benchmark::kMicrosecond);
+
+// The step's physics part alone, without the rest of the frame.
+void BM_PhysicsStepOnly(benchmark::State& state) {
+    Pond pond(500);
+    for (int i = 0; i < 10; ++i) pond.Step(i + 1);
+    std::size_t allocationsBefore = eng_bench::AllocationCount();
+    for (auto _ : state) pond.physics->PhysicsStep();
+    state.counters["allocs_per_step"] =
+        double(eng_bench::AllocationCount() - allocationsBefore) / double(state.iterations());
+}
+BENCHMARK(BM_PhysicsStepOnly)->Unit(benchmark::kMicrosecond);
+
+void BM_OverlapSphereAmongFish(benchmark::State& state) {
+    eng::RegisterPhysicsTypes();
+    eng::World world;
+    auto& physics = world.Service<eng::PhysicsWorld>();
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> pos(-50, 50), angle(0, 360);
+    for (int i = 0; i < 1000; ++i) {
+        eng::GameObject& fish = world.CreateObject("Fish");
+        fish.layer = 9;
+        fish.transform().SetPosition({pos(rng), -1, pos(rng)});
+        fish.transform().SetLocalEulerAngles({0, angle(rng), 0});
+        auto& body = fish.AddComponent<eng::CapsuleCollider>();
+        body.radius = 0.15f;
+        body.height = 0.8f;
+        body.direction = 2;
+    }
+    world.Step(kDt);
+    std::vector<eng::Vec3> probes;
+    for (int i = 0; i < 256; ++i) probes.push_back({pos(rng), -1, pos(rng)});
+    std::vector<eng::Collider*> hits;
+    hits.reserve(64);
+    std::size_t found = 0, queries = 0;
+    std::size_t allocationsBefore = eng_bench::AllocationCount();
+    for (auto _ : state) {
+        physics.OverlapSphere(probes[queries % probes.size()], 5.0f, 1u << 9, hits);
+        found += hits.size();
+        ++queries;
+        benchmark::DoNotOptimize(hits.data());
+    }
+    state.counters["allocs_per_query"] =
+        double(eng_bench::AllocationCount() - allocationsBefore) / double(state.iterations());
+    state.counters["hits_per_query"] = double(found) / double(queries);
+}
+BENCHMARK(BM_OverlapSphereAmongFish)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
