@@ -21,4 +21,6 @@ Shape BoxCollider::WorldShape() const {
     return Shape::Of(box);
 }
 
+float BoxCollider::LocalReach() const { return glm::length(size) * 0.5f; }
+
 }  // namespace eng

@@ -30,4 +30,6 @@ Shape CapsuleCollider::WorldShape() const {
     return Shape::Of(CapsuleShape{c - along * halfSegment, c + along * halfSegment, r});
 }
 
+float CapsuleCollider::LocalReach() const { return std::max(std::fabs(height) * 0.5f, std::fabs(radius)); }
+
 }  // namespace eng

@@ -189,6 +189,10 @@ void PhysicsWorld::OverlapSphere(const Vec3& centre, float radius, std::uint32_t
         if (!c || !c->isActiveAndEnabled()) continue;
         int layer = c->gameObject().layer;
         if (layer < 0 || layer > 31 || !(layerMask & (1u << layer))) continue;
+        // A bounding sphere first: most colliders are far away, and it costs no rotation.
+        Vec3 scale = glm::abs(c->transform().lossyScale());
+        float reach = radius + c->LocalReach() * std::max({scale.x, scale.y, scale.z});
+        if (SqrMagnitude(c->WorldCenter() - centre) > reach * reach) continue;
         if (Overlaps(query, c->WorldShape())) out.push_back(c);
     }
 }

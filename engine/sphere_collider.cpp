@@ -18,4 +18,6 @@ Shape SphereCollider::WorldShape() const {
     return Shape::Of(SphereShape{WorldCenter(), std::fabs(radius) * largest});
 }
 
+float SphereCollider::LocalReach() const { return std::fabs(radius); }
+
 }  // namespace eng

@@ -156,6 +156,9 @@ public:
 
     // The shape now, from the object's current position, rotation and lossy scale.
     virtual Shape WorldShape() const = 0;
+    // How far the unscaled shape reaches from `center`; times the largest scale axis it
+    // bounds the world shape (queries skip far colliders with it).
+    virtual float LocalReach() const = 0;
     Bounds bounds() const { return BoundsOf(WorldShape()); }
     int layer() const { return gameObject().layer; }
     bool CompareTag(std::string_view tag) const { return gameObject().CompareTag(tag); }
@@ -177,6 +180,7 @@ public:
     Vec3 size{1, 1, 1};
     void Fields(eng::Fields& f) override;
     Shape WorldShape() const override;
+    float LocalReach() const override;
 };
 
 class SphereCollider final : public Collider {
@@ -184,6 +188,7 @@ public:
     float radius = 0.5f;
     void Fields(eng::Fields& f) override;
     Shape WorldShape() const override;
+    float LocalReach() const override;
 };
 
 class CapsuleCollider final : public Collider {
@@ -193,6 +198,7 @@ public:
     int direction = 1;    // axis of the height: 0 x, 1 y, 2 z
     void Fields(eng::Fields& f) override;
     Shape WorldShape() const override;
+    float LocalReach() const override;
 };
 
 // Moves its object by `velocity` (plus gravity when `useGravity`) each physics step,

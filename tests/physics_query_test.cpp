@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -109,6 +110,52 @@ TEST_F(PhysicsQuery, TheCallersBufferIsClearedAndReused) {
     EXPECT_EQ(Names({100, 0, 0}, 1), List{});
     EXPECT_EQ(Names({0, 0, 0}, 1), List{"Rock"});
     EXPECT_EQ(hits.data(), storage);  // no new storage once it is big enough
+}
+
+TEST_F(PhysicsQuery, AgreesWithTestingEveryShapeDirectly) {
+    // Scaled, turned parents and offset centres: a query must not skip anything it touches.
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<float> pos(-4, 4), scale(0.3f, 2.5f), angle(0, 360), size(0.1f, 1.5f);
+    std::vector<eng::Collider*> all;
+    for (int i = 0; i < 90; ++i) {
+        eng::GameObject& parent = world.CreateObject("Parent");
+        parent.transform().SetPosition({pos(rng), pos(rng), pos(rng)});
+        parent.transform().SetLocalEulerAngles({angle(rng), angle(rng), angle(rng)});
+        parent.transform().SetLocalScale({scale(rng), scale(rng), scale(rng)});
+        eng::GameObject& o = world.CreateObject("C" + std::to_string(i), &parent.transform());
+        o.transform().SetLocalPosition({pos(rng) * 0.2f, 0, 0});
+        o.transform().SetLocalEulerAngles({0, angle(rng), 0});
+        eng::Collider* c;
+        if (i % 3 == 0) {
+            auto& b = o.AddComponent<eng::BoxCollider>();
+            b.size = {size(rng), size(rng), size(rng)};
+            c = &b;
+        } else if (i % 3 == 1) {
+            auto& cap = o.AddComponent<eng::CapsuleCollider>();
+            cap.radius = size(rng) * 0.5f;
+            cap.height = size(rng) * 3;
+            cap.direction = i % 2 ? 0 : 2;
+            c = &cap;
+        } else {
+            c = &o.AddComponent<eng::SphereCollider>();
+        }
+        c->center = {size(rng) - 0.75f, size(rng) - 0.75f, 0};
+        all.push_back(c);
+    }
+    std::size_t total = 0;
+    for (int q = 0; q < 200; ++q) {
+        eng::Vec3 centre(pos(rng), pos(rng), pos(rng));
+        float radius = size(rng);
+        world.Service<eng::PhysicsWorld>().OverlapSphere(centre, radius, eng::PhysicsWorld::kAllLayers, hits);
+        std::vector<eng::Collider*> expected;
+        for (eng::Collider* c : all)
+            if (eng::Overlaps(eng::Shape::Of(eng::SphereShape{centre, radius}), c->WorldShape())) expected.push_back(c);
+        std::sort(hits.begin(), hits.end());
+        std::sort(expected.begin(), expected.end());
+        ASSERT_EQ(hits, expected) << "query " << q;
+        total += hits.size();
+    }
+    EXPECT_GT(total, 100u);  // the queries did find things
 }
 
 }  // namespace

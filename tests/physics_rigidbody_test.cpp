@@ -14,7 +14,10 @@ constexpr float kDt = 0.02f;
 
 class PhysicsRigidbody : public ::testing::Test {
 protected:
-    void SetUp() override { eng::RegisterPhysicsTypes(); }
+    void SetUp() override {
+        eng::RegisterPhysicsTypes();
+        eng::Rigidbody::SetDrivenCheck(nullptr);  // whatever an earlier test installed
+    }
     void TearDown() override { eng::Rigidbody::SetDrivenCheck(nullptr); }
 
     eng::Rigidbody& Body(eng::Vec3 position) {
