@@ -118,9 +118,10 @@ void CutObstacles(BuildContext& ctx, const NavGeometry& g, const NavBuildSetting
             verts[3 * i + 1] = o.minY;
             verts[3 * i + 2] = o.footprint[i].z;
         }
-        // Floor a step below the obstacle is under it too.
+        // Floor a step below the obstacle is under it too; floor up to two cells above its top
+        // is the floor it was laid into (voxel floors sit up to a cell high).
         const float low = o.minY - s.stepHeight - s.cellHeight;
-        const float high = o.maxY + s.cellHeight;
+        const float high = o.maxY + 2.0f * s.cellHeight;
         rcMarkConvexPolyArea(&ctx, verts.data(), o.count, low, high, RC_NULL_AREA, chf);
     }
 }

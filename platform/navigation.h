@@ -243,8 +243,11 @@ public:
     bool buildOnStart = true;
 
     // Always rebuilds. On failure logs an error naming this object and keeps the old mesh.
+    // True when the new mesh was built.
     bool BuildNavMesh();
-    // Rebuilds only when the gathered geometry or the settings changed since the last build.
+    // Rebuilds only when the gathered geometry or the settings changed since the last build
+    // (a failed one included, so an unchanged bad input is not retried nor logged again).
+    // True when the mesh is built from the current input.
     bool UpdateNavMesh();
 
     bool hasNavMesh() const { return !mesh_.empty(); }
@@ -273,6 +276,7 @@ private:
     NavGeometry geometry_;
     std::uint64_t lastHash_ = 0;
     bool attempted_ = false;
+    bool lastBuildOk_ = false;
     int generation_ = 0;
     int buildCount_ = 0;
     NavigationService* service_ = nullptr;
@@ -347,14 +351,22 @@ public:
     void RemoveAgent(NavMeshAgent& agent);
 
     // The built surface of this type whose mesh comes nearest `point`, and that point.
+    // Surfaces of the type that would build in Start build now.
     NavMeshSurface* NearestSurface(int agentTypeID, const Vec3& point, NavLocation& nearest);
-    const std::vector<NavMeshSurface*>& Surfaces(int agentTypeID) const;
+    const std::vector<NavMeshSurface*>& Surfaces(int agentTypeID);
     const std::vector<NavMeshAgent*>& agents() const { return agents_; }
 
 private:
+    struct Entry {
+        NavMeshSurface* surface;
+        int agentTypeID;  // the type it is filed under
+    };
+    // Refiles surfaces whose agentTypeID changed since they were enabled.
+    void SyncTypes();
     void Separate();
     World& world_;
-    std::unordered_map<int, std::vector<NavMeshSurface*>> surfaces_;
+    std::vector<Entry> entries_;
+    std::unordered_map<int, std::vector<NavMeshSurface*>> byType_;
     std::vector<NavMeshAgent*> agents_;
 };
 

@@ -70,6 +70,8 @@ TEST(NavigationBuild, ObstaclesAreCutOutWithTheAgentRadiusAroundThem) {
         {"box", [](NavGeometry& g) { g.AddBox(At({0, 1, 0}), {0, 0, 0}, {4, 2, 4}, false); }, outsideSquare},
         {"plane on the floor", [](NavGeometry& g) { g.AddPlane(At({0, 0.01f, 0}), {0, 0, 0}, {4, 0, 4}, false); },
          outsideSquare},
+        {"plane just under the floor",
+         [](NavGeometry& g) { g.AddPlane(At({0, -0.05f, 0}), {0, 0, 0}, {4, 0, 4}, false); }, outsideSquare},
         {"box turned 45 degrees",
          [](NavGeometry& g) {
              g.AddBox(glm::rotate(At({0, 1, 0}), glm::radians(45.0f), Vec3(0, 1, 0)), {0, 0, 0}, {4, 2, 4}, false);
