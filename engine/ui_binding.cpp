@@ -1,3 +1,5 @@
+#include <string>
+
 #include "platform/log.h"
 #include "platform/registry.h"
 #include "platform/ui.h"
@@ -38,6 +40,24 @@ void UiBinding::Fields(eng::Fields& f) {
     f("intArgument", argument.i);
     f("floatArgument", argument.f);
     f("stringArgument", argument.s);
+}
+
+void ValidateBindings(const std::vector<UiBinding>& bindings, const char* field, GameObject& control,
+                      std::vector<std::string>& problems) {
+    for (std::size_t i = 0; i < bindings.size(); ++i) {
+        const UiBinding& b = bindings[i];
+        std::string at = std::string(field) + "[" + std::to_string(i) + "]: ";
+        GameObject* target = FindTarget(b, control);
+        const TypeInfo* type = Registry::Get().Find(b.component);
+        if (!target)
+            problems.push_back(at + "no object '" + b.target + "'");
+        else if (!type)
+            problems.push_back(at + "no component type '" + b.component + "'");
+        else if (!FindComponentNamed(*target, *type))
+            problems.push_back(at + target->name + " has no " + b.component);
+        if (type && !type->FindOperation(b.operation))
+            problems.push_back(at + b.component + " has no operation '" + b.operation + "'");
+    }
 }
 
 bool InvokeBinding(const UiBinding& binding, GameObject& control, const OpArg* value) {

@@ -15,6 +15,10 @@ void Button::Fields(eng::Fields& f) {
     f("once", once);
 }
 
+void Button::Validate(std::vector<std::string>& problems) const {
+    ValidateBindings(onClick, "onClick", gameObject(), problems);
+}
+
 void Button::OnEnable() {
     system_ = &world().Service<UiSystem>();
     pressed_ = false;

@@ -26,6 +26,11 @@ void CanvasScaler::Fields(eng::Fields& f) {
     matchWidthOrHeight = Clamp01(matchWidthOrHeight);
 }
 
+void CanvasScaler::Validate(std::vector<std::string>& problems) const {
+    if (referenceResolution.x <= 0 || referenceResolution.y <= 0)
+        problems.push_back("referenceResolution: both sides must be above 0");
+}
+
 float CanvasScaler::ScaleFactor(Vec2 screenSize) const {
     return CanvasScaleFactor(screenSize, referenceResolution, matchWidthOrHeight);
 }

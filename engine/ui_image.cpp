@@ -13,7 +13,7 @@ std::span<const char* const> EnumNames(FillMethod) { return kFillMethodNames; }
 void Image::Fields(eng::Fields& f) {
     GraphicFields(f);
     f("sprite", sprite);
-    f("type", type);
+    f("imageType", type);  // "type" names the component in content files
     f("fillMethod", fillMethod);
     f("fillAmount", fillAmount);
     fillAmount = Clamp01(fillAmount);

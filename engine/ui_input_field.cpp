@@ -31,6 +31,11 @@ void InputField::Fields(eng::Fields& f) {
     f("textComponent", textComponent);
 }
 
+void InputField::Validate(std::vector<std::string>& problems) const {
+    ValidateBindings(onEndEdit, "onEndEdit", gameObject(), problems);
+    if (characterLimit < 0) problems.push_back("characterLimit: must be 0 (no limit) or more");
+}
+
 void InputField::OnEnable() {
     system_ = &world().Service<UiSystem>();
     ShowText();

@@ -105,6 +105,12 @@ void Text::Fields(eng::Fields& f) {
     f("wrap", wrap);
 }
 
+void Text::Validate(std::vector<std::string>& problems) const {
+    if (resizeTextForBestFit && resizeTextMinSize > resizeTextMaxSize)
+        problems.push_back("resizeTextMinSize: larger than resizeTextMaxSize");
+    if (fontSize <= 0) problems.push_back("fontSize: must be above 0");
+}
+
 int Text::usedFontSize() const { return usedFontSize(Input::screenSize()); }
 
 int Text::usedFontSize(Vec2 screenSize) const {

@@ -79,6 +79,7 @@ public:
     float matchWidthOrHeight = 0;  // 0: follow the width, 1: follow the height
 
     void Fields(eng::Fields& f) override;
+    void Validate(std::vector<std::string>& problems) const override;
     float ScaleFactor(Vec2 screenSize) const;
 };
 
@@ -162,6 +163,7 @@ public:
     bool wrap = true;  // wrap at the rect's width; otherwise lines run on
 
     void Fields(eng::Fields& f) override;
+    void Validate(std::vector<std::string>& problems) const override;
     void SetText(const std::string& value) { text = value; }
     static void Operations(eng::Operations<Text>& ops) { ops("SetText", &Text::SetText); }
 
@@ -232,6 +234,9 @@ struct UiBinding {
 };
 // Finds the object, component and operation and runs it; logs and returns false when one is missing.
 bool InvokeBinding(const UiBinding& binding, GameObject& control, const OpArg* value = nullptr);
+// After a load: one problem per binding whose object, component or operation is missing.
+void ValidateBindings(const std::vector<UiBinding>& bindings, const char* field, GameObject& control,
+                      std::vector<std::string>& problems);
 
 enum class PressMode { OnRelease, OnPress };
 std::span<const char* const> EnumNames(PressMode);
@@ -244,6 +249,7 @@ public:
     bool once = false;                        // fire once until the button is enabled again
 
     void Fields(eng::Fields& f) override;
+    void Validate(std::vector<std::string>& problems) const override;
     void OnEnable() override;
     void OnDisable() override;
     static void Operations(eng::Operations<Button>& ops) { ops("Click", &Button::Click); }
@@ -276,6 +282,7 @@ public:
     Text* textComponent = nullptr;     // shows the text, kept in step with it
 
     void Fields(eng::Fields& f) override;
+    void Validate(std::vector<std::string>& problems) const override;
     void OnEnable() override;
     void OnDisable() override;
     static void Operations(eng::Operations<InputField>& ops) {

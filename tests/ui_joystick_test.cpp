@@ -139,6 +139,17 @@ TEST_F(UiJoystick, ResetReturnsAtOnceAndIgnoresTheRestOfThatDrag) {
     EXPECT_TRUE(stick->dragging()) << "a new press works";
 }
 
+TEST_F(UiJoystick, ReleaseAndNewPressWithinOneFrameReplacesIt) {
+    Pointer(true, {700, 500});
+    Pointer(true, {800, 500});
+    Input::SetPointer(false, {800, 500});
+    Input::SetPointer(true, {300, 1200});
+    world.Step(1.0f / 60);
+    EXPECT_TRUE(stick->dragging());
+    ExpectVecNear(CentreOf(*background), {300, 1200}, "placed at the new press", 1e-3f);
+    ExpectVecNear(stick->Direction(), {0, 0}, "the new drag starts centred");
+}
+
 TEST_F(UiJoystick, KeyboardDrivesItWhenNotDragged) {
     struct KeyCase {
         Vec2 axis, expected;
