@@ -1,0 +1,164 @@
+// Runs the built game offscreen on a small scene and checks the picture it writes.
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb/stb_image.h>
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Lighting is all ambient (white) and fog starts far away, so every surface shows its
+// authored colour exactly and the checks can be strict.
+const char* kScene = R"({"objects": [
+  {"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -5], "components": [
+    {"type": "Camera", "fieldOfView": 60, "environment": {
+      "background": [0.2, 0.4, 0.9, 1], "lightColor": [0, 0, 0, 1], "ambientColor": [1, 1, 1, 1],
+      "fogStart": 500, "fogEnd": 1000, "water": true, "waterLevel": -3, "waterColor": [0.0, 0.6, 0.5, 1]}}]},
+  {"name": "Box", "components": [{"type": "MeshRenderer", "mesh": "Box", "color": [0.9, 0.1, 0.1, 1]}]},
+  {"name": "Rope", "components": [
+    {"type": "LineRenderer", "positions": [[-10, 1.5, 0], [10, 1.5, 0]], "width": 0.3, "color": [0.1, 0.9, 0.1, 1]}]},
+  {"name": "Hidden", "active": false, "position": [0, 0, -2], "components": [
+    {"type": "MeshRenderer", "mesh": "Sphere", "color": [1, 1, 0, 1]}]},
+  {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+    {"name": "Swatch", "components": [
+      {"type": "RectTransform", "anchorMin": [0, 0, 0], "anchorMax": [0, 0, 0], "pivot": [0, 0, 0], "sizeDelta": [30, 20, 0]},
+      {"type": "Image", "color": [1, 0, 1, 1]}]},
+    {"name": "Score", "components": [
+      {"type": "RectTransform", "anchorMin": [1, 1, 0], "anchorMax": [1, 1, 0], "pivot": [1, 1, 0], "sizeDelta": [40, 24, 0]},
+      {"type": "Image", "color": [0, 0, 0, 1]}], "children": [
+      {"name": "Label", "components": [
+        {"type": "RectTransform", "anchorMin": [0, 0, 0], "anchorMax": [1, 1, 0], "sizeDelta": [0, 0, 0]},
+        {"type": "Text", "text": "88", "fontSize": 16, "alignment": "MiddleCenter", "color": [1, 1, 1, 1]}]}]}]}
+]})";
+
+constexpr int kWidth = 90, kHeight = 160;
+
+struct Rgb {
+    int r, g, b;
+};
+
+class Picture {
+public:
+    bool Load(const std::string& file) {
+        int channels = 0;
+        data_ = stbi_load(file.c_str(), &width_, &height_, &channels, 4);
+        return data_ != nullptr;
+    }
+    ~Picture() { stbi_image_free(data_); }
+    int width() const { return width_; }
+    int height() const { return height_; }
+    // x from the left, y from the top.
+    Rgb At(int x, int y) const {
+        const unsigned char* p = data_ + (static_cast<std::size_t>(y) * width_ + x) * 4;
+        return {p[0], p[1], p[2]};
+    }
+
+private:
+    unsigned char* data_ = nullptr;
+    int width_ = 0, height_ = 0;
+};
+
+bool Near(const Rgb& a, const Rgb& b, int tolerance = 3) {
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+}
+
+std::string Show(const Rgb& c) {
+    return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ")";
+}
+
+Rgb Byte(float r, float g, float b) {
+    return {static_cast<int>(r * 255 + 0.5f), static_cast<int>(g * 255 + 0.5f), static_cast<int>(b * 255 + 0.5f)};
+}
+
+class WindowScreenshotTest : public testing::Test {
+protected:
+    void SetUp() override {
+        if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+        dir_ = fs::temp_directory_path() / ("reelport-window-test-" + std::to_string(::getpid()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_ / "content" / "scenes");
+        fs::create_directories(dir_ / "content" / "resources");
+        fs::create_directories(dir_ / "data");
+        std::ofstream(dir_ / "content" / "scenes" / "startup.json") << kScene;
+    }
+    void TearDown() override {
+        if (!dir_.empty()) fs::remove_all(dir_);
+    }
+
+    // Runs the game; returns its exit code and keeps what it printed in `output_`.
+    int Run(const std::string& arguments) {
+        const fs::path log = dir_ / "run.log";
+        std::string command = "xvfb-run -a -s '-screen 0 1280x1024x24' '" REELPORT_BINARY_DIR "/reelport' --content-dir '" +
+                              (dir_ / "content").string() + "' --data-dir '" + (dir_ / "data").string() +
+                              "' --accept-privacy " + arguments + " >'" + log.string() + "' 2>&1";
+        int status = std::system(command.c_str());
+        std::ifstream in(log);
+        std::stringstream text;
+        text << in.rdbuf();
+        output_ = text.str();
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    fs::path dir_;
+    std::string output_;
+};
+
+TEST_F(WindowScreenshotTest, DrawsTheSceneAndItsCanvasThroughTheMainCamera) {
+    const std::string png = (dir_ / "shot.png").string();
+    ASSERT_EQ(Run("--screenshot '" + png + "' --frames 3 --size 90x160"), 0) << output_;
+    Picture picture;
+    ASSERT_TRUE(picture.Load(png)) << output_;
+    ASSERT_EQ(picture.width(), kWidth);
+    ASSERT_EQ(picture.height(), kHeight);
+
+    struct Probe {
+        const char* what;
+        int x, y;
+        Rgb expected;
+    };
+    const Probe probes[] = {
+        {"sky above the horizon", 45, 10, Byte(0.2f, 0.4f, 0.9f)},
+        {"the box at the centre", 45, 80, Byte(0.9f, 0.1f, 0.1f)},
+        {"the box's edge region", 38, 74, Byte(0.9f, 0.1f, 0.1f)},
+        {"the sea below", 45, 150, Byte(0.0f, 0.6f, 0.5f)},
+        {"the swatch in the bottom-left corner", 5, 155, Byte(1, 0, 1)},
+        {"the rope across the sky", 10, 38, Byte(0.1f, 0.9f, 0.1f)},
+    };
+    for (const Probe& p : probes)
+        EXPECT_TRUE(Near(picture.At(p.x, p.y), p.expected))
+            << p.what << ": got " << Show(picture.At(p.x, p.y)) << ", want " << Show(p.expected);
+
+    // The inactive yellow sphere sits between the camera and the box: it must not show.
+    int yellow = 0, white = 0, black = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            Rgb c = picture.At(x, y);
+            if (c.r > 200 && c.g > 200 && c.b < 60) ++yellow;
+            if (x >= 50 && y < 24) {
+                if (c.r > 200 && c.g > 200 && c.b > 200) ++white;
+                if (c.r < 30 && c.g < 30 && c.b < 30) ++black;
+            }
+        }
+    EXPECT_EQ(yellow, 0);
+    // "88" in white on the black score panel in the top-right corner.
+    EXPECT_GT(white, 10) << "no text drawn on the score panel";
+    EXPECT_GT(black, 200) << "the score panel is missing";
+}
+
+TEST_F(WindowScreenshotTest, ReportsAFileItCannotWrite) {
+    const std::string png = (dir_ / "missing-folder" / "shot.png").string();
+    EXPECT_NE(Run("--screenshot '" + png + "' --frames 1 --size 90x160"), 0) << output_;
+    EXPECT_FALSE(fs::exists(png));
+    EXPECT_NE(output_.find("cannot write"), std::string::npos) << output_;
+}
+
+}  // namespace
