@@ -13,7 +13,7 @@ std::span<const char* const> EnumNames(FillMethod) { return kFillMethodNames; }
 void Image::Fields(eng::Fields& f) {
     GraphicFields(f);
     f("sprite", sprite);
-    f("imageType", type);  // "type" names the component in content files
+    f("type", type);  // in content files under "fields", beside the component's own "type"
     f("fillMethod", fillMethod);
     f("fillAmount", fillAmount);
     fillAmount = Clamp01(fillAmount);

@@ -39,8 +39,8 @@ const char* kHud = R"({"objects": [
      {"name": "Play", "components": [
         {"type": "RectTransform", "anchorMin": [1, 0, 0], "anchorMax": [1, 0, 0], "pivot": [1, 0, 0],
          "anchoredPosition": [-20, 20, 0], "sizeDelta": [200, 100, 0]},
-        {"type": "Image", "color": [1, 0.5, 0, 1], "sprite": "button", "imageType": "Filled", "fillMethod": "Horizontal",
-         "fillAmount": 0.25},
+        {"type": "Image", "fields": {"color": [1, 0.5, 0, 1], "sprite": "button", "type": "Filled",
+                                     "fillMethod": "Horizontal", "fillAmount": 0.25}},
         {"type": "Outline", "effectColor": [0, 0, 0, 1], "effectDistance": [2, -2, 0]},
         {"type": "Button", "fireOn": "OnPress", "once": true,
          "onClick": [{"target": "Game", "component": "UiSceneProbe", "operation": "Clicked",
