@@ -1,0 +1,88 @@
+// The frame loop's own cost: updates per component, a routine's life, allocations per frame.
+#include <benchmark/benchmark.h>
+
+#include "bench/alloc_counter.h"
+#include "platform/registry.h"
+#include "platform/world.h"
+
+namespace {
+
+class Spinner : public eng::Component {
+public:
+    float angle = 0;
+    void Update() override { angle += 1.0f; }
+};
+
+class Waiter : public eng::Component {
+public:
+    int done = 0;
+    eng::Routine Wait() {
+        co_await eng::WaitSeconds(0.05f);
+        co_await eng::NextFrame();
+        ++done;
+    }
+};
+
+void Register() {
+    eng::Registry::Get().AddComponent<Spinner>("BenchSpinner");
+    eng::Registry::Get().AddComponent<Waiter>("BenchWaiter");
+}
+
+void BM_FrameWithComponents(benchmark::State& state) {
+    Register();
+    eng::World world;
+    const int count = static_cast<int>(state.range(0));
+    for (int i = 0; i < count; i += 10) {
+        auto& o = world.CreateObject("Object");
+        for (int k = 0; k < 10; ++k) o.AddComponent<Spinner>();
+    }
+    world.Step(1.0f / 60);
+    for (auto _ : state) world.Step(1.0f / 60);
+    state.SetItemsProcessed(state.iterations() * count);
+    state.counters["ns_per_component"] =
+        benchmark::Counter(static_cast<double>(state.iterations() * count), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_FrameWithComponents)->Arg(10000);
+
+void BM_RoutineStartToFinish(benchmark::State& state) {
+    Register();
+    eng::World world;
+    auto& waiter = world.CreateObject("Waiter").AddComponent<Waiter>();
+    world.Step(1.0f / 60);
+    for (auto _ : state) {
+        waiter.StartRoutine(waiter.Wait());
+        while (world.runningRoutineCount() > 0) world.Step(1.0f / 60);
+    }
+}
+BENCHMARK(BM_RoutineStartToFinish);
+
+// Heap allocations of a steady-state frame with updates and routines starting and ending.
+void BM_SteadyFrameAllocations(benchmark::State& state) {
+    Register();
+    eng::World world;
+    std::vector<Waiter*> waiters;
+    for (int i = 0; i < 100; ++i) {
+        auto& o = world.CreateObject("Object");
+        o.AddComponent<Spinner>();
+        waiters.push_back(&o.AddComponent<Waiter>());
+    }
+    auto frame = [&] {
+        for (Waiter* w : waiters)
+            if (world.runningRoutineCount() < 100) w->StartRoutine(w->Wait());
+        world.Step(1.0f / 60);
+    };
+    for (int i = 0; i < 120; ++i) frame();  // warm up pools and buffers
+    std::size_t allocations = 0, frames = 0;
+    for (auto _ : state) {
+        std::size_t before = eng_bench::AllocationCount();
+        frame();
+        allocations += eng_bench::AllocationCount() - before;
+        ++frames;
+    }
+    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
+}
+BENCHMARK(BM_SteadyFrameAllocations);
+
+}  // namespace
+
+BENCHMARK_MAIN();
