@@ -19,26 +19,26 @@ std::string NameOf(const eng::GameObject* o) { return o ? o->name : std::string(
 // into the fields. References are shown by name and are not editable here.
 class FieldsEditor : public eng::Fields {
 public:
-    void Bool(const char* name, bool& v) override { ImGui::Checkbox(Label(name), &v); }
-    void Int(const char* name, int& v) override { ImGui::DragInt(Label(name), &v); }
-    void Float(const char* name, float& v) override { ImGui::DragFloat(Label(name), &v, 0.01f); }
-    void String(const char* name, std::string& v) override { ImGui::InputText(Label(name), &v); }
-    void Vector(const char* name, eng::Vec3& v) override { ImGui::DragFloat3(Label(name), &v.x, 0.01f); }
-    void Colour(const char* name, eng::Color& v) override { ImGui::ColorEdit4(Label(name), &v.r); }
+    void Bool(const char* name, bool& v) override { ImGui::Checkbox(Shown(name), &v); }
+    void Int(const char* name, int& v) override { ImGui::DragInt(Shown(name), &v); }
+    void Float(const char* name, float& v) override { ImGui::DragFloat(Shown(name), &v, 0.01f); }
+    void String(const char* name, std::string& v) override { ImGui::InputText(Shown(name), &v); }
+    void Vector(const char* name, eng::Vec3& v) override { ImGui::DragFloat3(Shown(name), &v.x, 0.01f); }
+    void Colour(const char* name, eng::Color& v) override { ImGui::ColorEdit4(Shown(name), &v.r); }
     void CurveField(const char* name, eng::Curve& v) override {
         float samples[32];
         const auto& keys = v.keys();
         float t0 = keys.empty() ? 0 : keys.front().time, t1 = keys.empty() ? 1 : keys.back().time;
         for (int i = 0; i < 32; ++i) samples[i] = v.Evaluate(t0 + (t1 - t0) * static_cast<float>(i) / 31.0f);
-        ImGui::PlotLines(Label(name), samples, 32, 0, nullptr, FLT_MAX, FLT_MAX, ImVec2(0, 40));
+        ImGui::PlotLines(Shown(name), samples, 32, 0, nullptr, FLT_MAX, FLT_MAX, ImVec2(0, 40));
     }
     void Enum(const char* name, int& v, std::span<const char* const> names) override {
         if (names.empty()) {
-            ImGui::InputInt(Label(name), &v);
+            ImGui::InputInt(Shown(name), &v);
             return;
         }
         const char* current = v >= 0 && v < static_cast<int>(names.size()) ? names[static_cast<std::size_t>(v)] : "?";
-        if (ImGui::BeginCombo(Label(name), current)) {
+        if (ImGui::BeginCombo(Shown(name), current)) {
             for (int i = 0; i < static_cast<int>(names.size()); ++i)
                 if (ImGui::Selectable(names[static_cast<std::size_t>(i)], i == v)) v = i;
             ImGui::EndCombo();
@@ -60,7 +60,7 @@ public:
     }
     void List(const char* name, const eng::ListSlot& slot) override {
         std::size_t n = slot.size();
-        if (!ImGui::TreeNode(Label(name), "%s [%zu]", Shown(name), n)) return;
+        if (!ImGui::TreeNode(Shown(name), "%s [%zu]", Shown(name), n)) return;
         for (std::size_t i = 0; i < n; ++i) {
             ImGui::PushID(static_cast<int>(i));
             index_ = static_cast<int>(i);
@@ -71,7 +71,7 @@ public:
         ImGui::TreePop();
     }
     void Struct(const char* name, const std::function<void(eng::Fields&)>& inner) override {
-        if (!ImGui::TreeNode(Label(name), "%s", Shown(name))) return;
+        if (!ImGui::TreeNode(Shown(name), "%s", Shown(name))) return;
         inner(*this);
         ImGui::TreePop();
     }
@@ -83,9 +83,8 @@ private:
         label_ = "[" + std::to_string(index_) + "]";
         return label_.c_str();
     }
-    const char* Label(const char* name) { return Shown(name); }
     void Reference(const char* name, const std::string& target) {
-        ImGui::LabelText(Label(name), "%s", target.c_str());
+        ImGui::LabelText(Shown(name), "%s", target.c_str());
     }
     std::string label_;
     int index_ = -1;

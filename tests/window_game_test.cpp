@@ -1,4 +1,4 @@
-// Runs the built game offscreen on a small scene and checks the picture it writes.
+// Runs the built game on a small scene: offscreen, checking the picture it writes, and in a window.
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb/stb_image.h>
@@ -79,7 +79,7 @@ Rgb Byte(float r, float g, float b) {
     return {static_cast<int>(r * 255 + 0.5f), static_cast<int>(g * 255 + 0.5f), static_cast<int>(b * 255 + 0.5f)};
 }
 
-class WindowScreenshotTest : public testing::Test {
+class WindowGameTest : public testing::Test {
 protected:
     void SetUp() override {
         if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
@@ -112,7 +112,7 @@ protected:
     std::string output_;
 };
 
-TEST_F(WindowScreenshotTest, DrawsTheSceneAndItsCanvasThroughTheMainCamera) {
+TEST_F(WindowGameTest, DrawsTheSceneAndItsCanvasThroughTheMainCamera) {
     const std::string png = (dir_ / "shot.png").string();
     ASSERT_EQ(Run("--screenshot '" + png + "' --frames 3 --size 90x160"), 0) << output_;
     Picture picture;
@@ -154,11 +154,16 @@ TEST_F(WindowScreenshotTest, DrawsTheSceneAndItsCanvasThroughTheMainCamera) {
     EXPECT_GT(black, 200) << "the score panel is missing";
 }
 
-TEST_F(WindowScreenshotTest, ReportsAFileItCannotWrite) {
+TEST_F(WindowGameTest, ReportsAFileItCannotWrite) {
     const std::string png = (dir_ / "missing-folder" / "shot.png").string();
     EXPECT_NE(Run("--screenshot '" + png + "' --frames 1 --size 90x160"), 0) << output_;
     EXPECT_FALSE(fs::exists(png));
     EXPECT_NE(output_.find("cannot write"), std::string::npos) << output_;
+}
+
+TEST_F(WindowGameTest, TheWindowRunsTheAskedFramesThenQuits) {
+    ASSERT_EQ(Run("--frames 5 --size 90x160"), 0) << output_;
+    EXPECT_NE(output_.find("reelport: 5 frames"), std::string::npos) << output_;
 }
 
 }  // namespace
