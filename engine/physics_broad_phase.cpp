@@ -8,13 +8,13 @@
 namespace eng {
 namespace {
 
-// Cell coordinates stay far from integer overflow however far out a bound is.
-constexpr float kCellLimit = 1 << 28;
+// Cell coordinates stay far from integer overflow however far out a bound is. Shifting by a
+// bias makes every value positive, so truncation floors it without a branch.
+constexpr double kCellLimit = double(1 << 28);
 
 std::int32_t CellCoordinate(float v, float inverseCell) {
-    float scaled = Clamp(v * inverseCell, -kCellLimit, kCellLimit);
-    auto cell = static_cast<std::int32_t>(scaled);  // toward zero; floor it for negatives
-    return scaled < static_cast<float>(cell) ? cell - 1 : cell;
+    double scaled = std::clamp(double(v) * inverseCell, -kCellLimit, kCellLimit);
+    return static_cast<std::int32_t>(static_cast<std::int64_t>(scaled + 2 * kCellLimit) - std::int64_t(2 * kCellLimit));
 }
 
 bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }

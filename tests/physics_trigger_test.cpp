@@ -221,6 +221,22 @@ TEST_F(PhysicsTriggers, HookThatMovesOrDestroysIsSeenNextStep) {
     EXPECT_EQ(Step(), Log{});
 }
 
+TEST_F(PhysicsTriggers, HookThatSpawnsCollidersHasThemJoinNextStep) {
+    Sphere("Zone", 0, true);
+    Sphere("Fish", 0.8f, false);
+    int spawned = 0;
+    world.Find("Zone")->GetComponent<TriggerProbe>()->action = [&](const char* kind, eng::Collider&) {
+        if (std::string(kind) != "enter" || spawned > 0) return;
+        for (; spawned < 40; ++spawned) Sphere("Fry", 0.1f, false);  // enough to grow every table
+    };
+    EXPECT_EQ(Step(), (Log{"Zone enter Fish", "Fish enter Zone"}));
+    Log next = Step();
+    ASSERT_EQ(next.size(), 2u + 2u * 40u);
+    EXPECT_EQ(next[0], "Zone stay Fish");
+    EXPECT_EQ(next[2], "Zone enter Fry");
+    EXPECT_EQ(next[3], "Fry enter Zone");
+}
+
 TEST_F(PhysicsTriggers, ShapesFollowRotationAndScaleOfTheirObject) {
     // A long thin trigger box turned to point at the fish; before turning it misses.
     eng::GameObject& gate = world.CreateObject("Gate");
