@@ -7,8 +7,12 @@
 //     pairs in which at least one collider is a trigger, and sends OnTriggerEnter / Stay /
 //     Exit to every component on both objects, in the order the pairs began.
 //   - Disabling a collider, deactivating or destroying its object ends its overlaps without
-//     an exit; when it comes back while still overlapping it gets an enter again.
+//     an exit; when it comes back while still overlapping it gets an enter again. Hooks may
+//     disable, destroy or move anything: events whose colliders were disabled or deactivated
+//     earlier in the step are dropped. Destruction takes effect at the end of the frame, so
+//     events already due this step still arrive.
 //   - Two colliders on the same object never pair.
+//   - Queries see the shapes where their objects are now, not as of the last step.
 #include <cstdint>
 #include <span>
 #include <string_view>
