@@ -4,6 +4,7 @@
 
 #include "app/app_options.h"
 #include "app/headless_runner.h"
+#include "app/window.h"
 #include "core/game_types.h"
 #include "platform/device.h"
 #include "platform/log.h"
@@ -51,12 +52,32 @@ int main(int argc, char** argv) {
     if (options.acceptPrivacy) eng::Alerts::SetAutoAnswer(0);
 
     eng::World world;
-    eng::Log::SetEcho(true);
+    eng::Log::SetEcho(options.headless || !options.screenshot.empty());
     eng::Log::SetEchoClock([] { return static_cast<double>(eng::Time::unscaledTime()); });
-    if (!world.LoadSceneFile(eng::SceneManager::BuildScenes().at(0), 0) && options.startScene == 0) {
+    const auto& scenes = eng::SceneManager::BuildScenes();
+    if (options.startScene < 0 || options.startScene >= static_cast<int>(scenes.size())) {
+        std::fprintf(stderr, "reelport: --scene must be 0..%zu\n", scenes.size() - 1);
+        return 2;
+    }
+    if (!world.LoadSceneFile(scenes[options.startScene], options.startScene)) {
         std::fprintf(stderr, "reelport: the content has errors:\n");
         for (const auto& e : world.contentErrors()) std::fprintf(stderr, "  %s\n", e.c_str());
         return 2;
     }
-    return RunHeadless(options, world);
+    if (!options.screenshot.empty()) {
+        if (options.frames < 0) options.frames = 60;
+        return RunScreenshot(options, world);
+    }
+    if (options.headless) return RunHeadless(options, world);
+    eng::Alerts::SetPresenter(PresentAlertWithSdl);
+    int code = RunWindow(options, world, [] {});
+    if (code != 0 && world.time().frameCount == 0) {
+        // No window could be opened (no display): play on without one.
+        std::fprintf(stderr, "reelport: no window could be opened; running the headless game instead\n");
+        eng::Alerts::SetPresenter(nullptr);
+        eng::Log::SetEcho(true);
+        options.headless = true;
+        return RunHeadless(options, world);
+    }
+    return code;
 }

@@ -2,6 +2,7 @@
 
 #include "core/global_settings.h"
 #include "core/sa.h"
+#include "platform/log.h"
 #include "platform/time.h"
 
 using StandardAssets::SA;
@@ -82,6 +83,8 @@ void GameManager::LoadData() {
     data.soldFish = s.soldFish;
     data.soldTutorial = s.soldTutorial;
     data._tutorialStage = s.stage.tutorialStage;
+    eng::Log::Info("GameManager: progress loaded (" + std::to_string(data.gameMoney) + " money, island level " +
+                   std::to_string(data.gameProgressLevel + 1) + ")");
     if (GlobalSettings::scr) GlobalSettings::scr->StartGame();
 }
 
@@ -104,6 +107,7 @@ void GameManager::SaveData() {
     s.stage.tutorialStage = data._tutorialStage;
     s.soldTutorial = data.soldTutorial;
     SA::Save();
+    eng::Log::Info("GameManager: progress saved (" + std::to_string(data.gameMoney) + " money)");
 }
 
 void GameManager::AddMoney(int) {}

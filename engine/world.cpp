@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/content_loader.h"
+#include "platform/input.h"
 #include "platform/log.h"
 #include "platform/resources.h"
 
@@ -197,6 +198,8 @@ void World::Step(float unscaledDeltaTime) {
     RunLateUpdates();
     for (std::size_t i = 0; i < frameServices_.size(); ++i) frameServices_[i]->AfterLateUpdate();
     EndOfFrame();
+    // Pointer and key edges last for exactly one frame.
+    Input::EndFrame();
     g_current = outer;
 }
 

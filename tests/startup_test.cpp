@@ -34,7 +34,8 @@ protected:
     }
     void Start() {
         NewWorld();
-        ASSERT_TRUE(world->LoadSceneFile("startup.json", 0));
+        ASSERT_TRUE(world->LoadSceneFile("startup.json", 0))
+            << (world->contentErrors().empty() ? "" : world->contentErrors()[0]);
     }
 };
 

@@ -1,0 +1,59 @@
+// The shipped game from start-up: the island loads the saved progress and writes it back.
+#include <gtest/gtest.h>
+
+#include "core/game_manager.h"
+#include "core/save_file.h"
+#include "platform/ui.h"
+#include "tests/support/game_fixture.h"
+
+using StandardAssets::SA;
+
+namespace {
+
+class GameRunTest : public test::GameFixture {
+protected:
+    void WriteSave(const StandardAssets::SaveData& s) {
+        auto bytes = StandardAssets::EncodeSaveData(s);
+        test::WriteFile(SavePath(), std::string(bytes.begin(), bytes.end()));
+    }
+    StandardAssets::SaveData ReadSave() {
+        std::string bytes = test::ReadFile(SavePath()), error;
+        StandardAssets::SaveData s;
+        EXPECT_TRUE(StandardAssets::DecodeSaveData(
+            std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), s, error))
+            << error;
+        return s;
+    }
+};
+
+TEST_F(GameRunTest, TheIslandLoadsTheSavedProgressOnItsFirstFrameAndSavesOnQuit) {
+    StandardAssets::SaveData saved;
+    saved.coins = 123;
+    saved.gameProgressLevel = 2;
+    saved.gameProgressValue = 0.45f;
+    WriteSave(saved);
+    NewWorld();
+    ASSERT_TRUE(world->LoadSceneFile("startup.json", 0));
+    int islandFrame = -1;
+    for (int frame = 1; frame <= 120; ++frame) {
+        Step();
+        ASSERT_TRUE(world->contentErrors().empty()) << world->contentErrors()[0];
+        if (islandFrame < 0 && world->activeSceneBuildIndex() == 1) islandFrame = frame;
+        if (islandFrame > 0 && frame == islandFrame + 1) {
+            // The first island frame is past 0.5 s, so the progress is there at once.
+            ASSERT_NE(GameManager::instance, nullptr);
+            EXPECT_TRUE(GameManager::instance->loaded());
+            EXPECT_EQ(GameManager::instance->data.gameMoney, 123);
+        }
+    }
+    ASSERT_GT(islandFrame, 0);
+    EXPECT_EQ(world->Find("Canvas/LevelBar/LevelText")->GetComponent<eng::Text>()->text, "3");
+    GameManager::instance->data.gameMoney = 150;
+    world->SendApplicationQuit();
+    StandardAssets::SaveData written = ReadSave();
+    EXPECT_EQ(written.coins, 150);
+    EXPECT_EQ(written.gameProgressLevel, 2);
+    EXPECT_EQ(written.gameProgressValue, 0.45f);
+}
+
+}  // namespace
