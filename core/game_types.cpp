@@ -5,9 +5,11 @@
 void RegisterCoreTypes();
 void RegisterSpawnTypes();
 void RegisterFishingTypes();
+void RegisterEconomyTypes();
 
 void RegisterGameTypes() {
     RegisterCoreTypes();
     RegisterSpawnTypes();
     RegisterFishingTypes();
+    RegisterEconomyTypes();
 }

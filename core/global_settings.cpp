@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/game_manager.h"
+#include "economy/money_manager.h"
 #include "player/ui_follow_player.h"
 #include "platform/time.h"
 
@@ -41,6 +42,8 @@ void GlobalSettings::StartGame() {
     GameManager::Data& data = GameManager::instance->data;
     levelProgressBar->fillAmount = data.gameProgressValue;
     TextUpdate();
+    // 5. The money counter shows the banked money.
+    if (MoneyManager::scr) MoneyManager::scr->UpdateMoney();
 }
 
 void GlobalSettings::TextUpdate() {

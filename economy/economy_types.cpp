@@ -1,0 +1,21 @@
+#include "economy/curve_movement.h"
+#include "economy/money.h"
+#include "economy/money_fish_type.h"
+#include "economy/money_manager.h"
+#include "economy/pool_manager.h"
+#include "economy/storage.h"
+#include "platform/registry.h"
+#include "player/ui_follow_player.h"
+
+void RegisterEconomyTypes() {
+    eng::Registry& r = eng::Registry::Get();
+    r.AddComponent<Storage>("Storage");
+    r.AddComponent<CurveMovement>("CurveMovement");
+    r.AddComponent<PoolManager>("PoolManager");
+    r.AddComponent<Money>("Money");
+    r.AddComponent<MoneyFishType>("MoneyFishType");
+    r.AddComponent<MoneyManager>("MoneyManager");
+    // The storages' display follower; registering a type twice is harmless, so the
+    // player's own registration may list it too.
+    r.AddComponent<UIFollowPlayer>("UIFollowPlayer");
+}

@@ -1,0 +1,208 @@
+#include "economy/storage.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "core/global_settings.h"
+#include "economy/curve_movement.h"
+#include "economy/money_fish_type.h"
+#include "economy/pool_manager.h"
+#include "fishing/fish_script.h"
+#include "platform/animation.h"
+#include "platform/log.h"
+#include "player/ui_follow_player.h"
+
+std::function<bool(eng::GameObject&)> Storage::Hooks::isPlayer;
+std::function<bool()> Storage::Hooks::playerInBoatMode;
+std::function<bool()> Storage::Hooks::tutorialFinished;
+std::function<int()> Storage::Hooks::tutorialIndex;
+std::function<void()> Storage::Hooks::showPlayerDockIndicator;
+std::function<void(TutorialStage)> Storage::Hooks::tutorialSet;
+std::function<void()> Storage::Hooks::soldFishControl;
+std::function<void(eng::GameObject&, eng::GameObject&)> Storage::Hooks::boatAddFish;
+
+void Storage::Hooks::Clear() {
+    isPlayer = nullptr;
+    playerInBoatMode = nullptr;
+    tutorialFinished = nullptr;
+    tutorialIndex = nullptr;
+    showPlayerDockIndicator = nullptr;
+    tutorialSet = nullptr;
+    soldFishControl = nullptr;
+    boatAddFish = nullptr;
+}
+
+std::span<const char* const> EnumNames(objType) {
+    static constexpr const char* names[] = {"fish", "money"};
+    return names;
+}
+
+void Storage::Fields(eng::Fields& f) {
+    f("storagePoint", storagePoint);
+    f("fishCount", fishCount);
+    f("moneyCount", moneyCount);
+    f("storageCapacity", storageCapacity);
+    f("display", display);
+    f("full_text", full_text);
+    f("fishList", fishList);
+    f("targetStorage", targetStorage);
+    f("type", type);
+}
+
+void Storage::Validate(std::vector<std::string>& problems) const {
+    if (!storagePoint) problems.push_back("storagePoint: must be set (tokens take off and land there)");
+}
+
+void Storage::Start() {
+    display_follow = GlobalSettings::scr ? GlobalSettings::scr->displayFollow : nullptr;
+    TextUpdate();
+}
+
+// ---------------------------------------------------------------- counts
+
+void Storage::EnterFromStorage(int value, objType type) {
+    if (type == objType::money)
+        moneyCount += value;
+    else if (type == objType::fish)
+        fishCount += value;
+    TextUpdate();
+}
+
+void Storage::EnterFromStorage(eng::GameObject* obj) {
+    if (obj && Hooks::boatAddFish) Hooks::boatAddFish(gameObject(), *obj);
+    fishCount += 1;
+    TextUpdate();
+}
+
+void Storage::ExitFromStorage(objType type, int value) {
+    if (type == objType::money) {
+        moneyCount -= value;
+    } else if (type == objType::fish) {
+        fishCount -= value;
+        for (int i = 0; i < value; ++i) {
+            if (Hooks::soldFishControl) Hooks::soldFishControl();
+            if (!fishList.empty()) fishList.erase(fishList.begin());
+        }
+    }
+    TextUpdate();
+}
+
+void Storage::ExitFromStorage(objType type) { ExitFromStorage(type, 1); }
+
+// ---------------------------------------------------------------- display
+
+bool Storage::IsAvatarStorage() const {
+    const eng::Transform* parent = transform().parent();
+    return parent && Hooks::isPlayer && Hooks::isPlayer(parent->gameObject());
+}
+
+void Storage::TextUpdate() {
+    isFull = fishCount >= storageCapacity;
+    if (!IsAvatarStorage() || !display_follow) return;
+    ShowOnFollower();
+}
+
+void Storage::ShowOnFollower() {
+    if (eng::Text* text = display_follow->display) {
+        // Written in place: the count changes at every take-off and must not allocate.
+        char buffer[32];
+        char* end = std::to_chars(buffer, buffer + 12, fishCount).ptr;
+        *end++ = '/';
+        end = std::to_chars(end, buffer + sizeof(buffer), storageCapacity).ptr;
+        text->text.assign(buffer, end);
+    }
+    if (display_follow->display_anim) display_follow->display_anim->Play("popUp", 0, 0);
+    eng::GameObject* label = display_follow->full_text;
+    if (!label) return;
+    if (fishCount < storageCapacity) {
+        label->SetActive(false);
+        return;
+    }
+    label->SetActive(true);
+    if (Hooks::playerInBoatMode && Hooks::playerInBoatMode() && Hooks::tutorialFinished && Hooks::tutorialFinished() &&
+        Hooks::showPlayerDockIndicator)
+        Hooks::showPlayerDockIndicator();
+    if (Hooks::tutorialIndex && Hooks::tutorialIndex() == static_cast<int>(TutorialStage::catchFish) && Hooks::tutorialSet)
+        Hooks::tutorialSet(TutorialStage::goPort);
+}
+
+// ---------------------------------------------------------------- transfers
+
+void Storage::SendObjectType(eng::Vec3 endPos, int sendValue, objType type, Storage* targetStorage) {
+    send_index = 0;
+    send_once = true;
+    if (sendValue < 1) return;
+    int tokens = std::min(sendValue, kMaxTokens);
+    for (int i = 0; i < tokens; ++i) {
+        send_index += 1;
+        // The routine reads send_index in its first step, which runs inside this call.
+        cur_routine = StartRoutine(SendObject(endPos, sendValue, type, targetStorage));
+    }
+}
+
+eng::Routine Storage::SendObject(eng::Vec3 endPos, int sendValue, objType type, Storage* targetStorage) {
+    const int k = send_index;
+    if (sendValue == 1) send_once = false;
+    const int portion = k < kMaxTokens ? 1 : sendValue - (kMaxTokens - 1);
+    co_await eng::WaitSeconds{std::clamp(k * 0.1f, 0.0f, 2.0f)};
+
+    CurveMovement* token = TakeToken(type, portion);
+    if (token) {
+        curve = token;
+        token->isClosed = true;
+        token->myMoneyCount = portion;
+        token->targetStorage = targetStorage;
+        eng::Vec3 from = storagePoint ? storagePoint->position() : transform().position();
+        token->MoveTo(from);
+        token->startPos = from;
+        token->mid = from + (endPos - transform().position()) * 0.5f + eng::Vec3(0, 5, 0);
+        token->end = endPos;
+        token->resetScale();
+        token->isActive = true;
+        token->gameObject().SetActive(true);
+    }
+    cur_routine.Reset();
+    send_once = false;
+}
+
+CurveMovement* Storage::TakeToken(objType type, int portion) {
+    PoolManager* pools = PoolManager::scr;
+    const std::vector<eng::GameObject*>* pool = nullptr;
+    int index = 0;
+    if (pools) {
+        pool = type == objType::money ? &pools->CoinList : &pools->moneyFishList;
+        index = type == objType::money ? pools->coinIndex : pools->moneyFishindex;
+    }
+    // Without a token nothing leaves: the portion stays here rather than vanishing.
+    if (!pool || index < 0 || index >= static_cast<int>(pool->size()) || !(*pool)[static_cast<std::size_t>(index)]) {
+        eng::Log::Error("Storage on " + gameObject().name + ": no token to send (PoolManager missing or empty)");
+        return nullptr;
+    }
+    eng::GameObject& object = *(*pool)[static_cast<std::size_t>(index)];
+    CurveMovement* token = object.GetComponent<CurveMovement>();
+    if (!token) {
+        eng::Log::Error("Token " + object.name + " has no CurveMovement");
+        return nullptr;
+    }
+    token->ReleaseForLaunch();
+    if (type == objType::money) {
+        pools->CoinUpdate();
+        ExitFromStorage(objType::money, portion);
+    } else {
+        MoneyFishType* models = object.GetComponent<MoneyFishType>();
+        if (models && !fishList.empty() && fishList.front()) models->ChangeType(fishList.front()->myType);
+        pools->MoneyFishUpdate();
+        ExitFromStorage(objType::fish, portion);
+    }
+    return token;
+}
+
+void Storage::StopSend() {
+    // Tokens already in flight are not routines of this storage: they still deliver.
+    StopAllRoutines();
+    if (cur_routine) {
+        StopRoutine(cur_routine);
+        cur_routine.Reset();
+        send_once = false;
+    }
+}

@@ -1,0 +1,165 @@
+#pragma once
+// A small island economy built in code: the hub, the two token pools and storages, with
+// every seam into classes that are not built yet recorded as text lines.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/game_manager.h"
+#include "core/global_settings.h"
+#include "economy/curve_movement.h"
+#include "economy/money_fish_type.h"
+#include "economy/money_manager.h"
+#include "economy/pool_manager.h"
+#include "economy/storage.h"
+#include "fishing/fish_script.h"
+#include "platform/input.h"
+#include "tests/support/game_fixture.h"
+
+namespace economy_test {
+
+constexpr float kDt = 1.0f / 60;
+
+class EconomyWorld : public test::GameFixture {
+protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        eng::Input::Reset();
+        ClearSeams();
+        NewWorld();
+        eng::GameObject& h = world->CreateObject("Hub");
+        hub = &h.AddComponent<GlobalSettings>();
+        hub->totalTime = 0.5f;
+    }
+    void TearDown() override {
+        ClearSeams();
+        GameFixture::TearDown();
+    }
+    static void ClearSeams() {
+        Storage::Hooks::Clear();
+        CurveMovement::Stands::Clear();
+        MoneyManager::Hooks::Clear();
+    }
+
+    // Tokens are hidden until a sender launches them, as in the scene.
+    CurveMovement& MakeToken(const std::string& name, objType carries, eng::Transform* parent) {
+        eng::GameObject& o = world->CreateObject(name, parent);
+        o.SetActive(false);
+        auto& token = o.AddComponent<CurveMovement>();
+        token.obj_type = carries;
+        token.scaleCurve = eng::Curve::Constant(1);
+        return token;
+    }
+
+    PoolManager& MakePools(int fishTokens, int coins) {
+        eng::GameObject& o = world->CreateObject("Pools");
+        pools = &o.AddComponent<PoolManager>();
+        for (int i = 0; i < fishTokens; ++i) {
+            CurveMovement& token = MakeToken("FishToken" + std::to_string(i), objType::fish, &o.transform());
+            auto& models = token.gameObject().AddComponent<MoneyFishType>();
+            for (int s = 0; s < kFishTypeCount; ++s)
+                models.fishList.push_back(&world->CreateObject("Model" + std::to_string(s), &token.transform()));
+            pools->moneyFishList.push_back(&token.gameObject());
+        }
+        for (int i = 0; i < coins; ++i)
+            pools->CoinList.push_back(&MakeToken("Coin" + std::to_string(i), objType::money, &o.transform()).gameObject());
+        return *pools;
+    }
+
+    // A storage whose tokens take off from a point `pointOffset` above its object.
+    Storage& MakeStorage(const std::string& name, eng::Vec3 at, eng::Transform* parent = nullptr,
+                         eng::Vec3 pointOffset = eng::Vec3(0, 1, 0)) {
+        eng::GameObject& o = world->CreateObject(name, parent);
+        o.transform().SetPosition(at);
+        eng::GameObject& point = world->CreateObject("Point", &o.transform());
+        point.transform().SetLocalPosition(pointOffset);
+        auto& storage = o.AddComponent<Storage>();
+        storage.storagePoint = &point.transform();
+        return storage;
+    }
+
+    // Fish objects as a school holds them; hidden, so they do not swim.
+    FishScript& MakeFish(Fish_Type species) {
+        eng::GameObject& o = world->CreateObject("Fish");
+        o.SetActive(false);
+        auto& fish = o.AddComponent<FishScript>();
+        fish.myType = species;
+        return fish;
+    }
+
+    // The stands on `stand`'s object record what lands; `fishStore` also counts a money item
+    // per coin, the port store per fish.
+    enum class StandKind { none, portStore, dockStore, upgradeMan, fishStore };
+    void PutStand(Storage& stand, StandKind kind) {
+        eng::GameObject* object = &stand.gameObject();
+        auto is = [object](eng::GameObject& o) { return &o == object; };
+        auto amount = [this, is](const char* what) {
+            return [this, is, what](eng::GameObject& o, int n) {
+                if (!is(o)) return false;
+                landings.push_back(std::string(what) + " " + std::to_string(n));
+                return true;
+            };
+        };
+        switch (kind) {
+            case StandKind::none: break;
+            case StandKind::portStore:
+                CurveMovement::Stands::portStoreBuyObject = amount("port BuyObject");
+                CurveMovement::Stands::portStorePlaceFish = [this, is](eng::GameObject& o) {
+                    if (!is(o)) return false;
+                    landings.push_back("port PlaceFish");
+                    return true;
+                };
+                break;
+            case StandKind::dockStore: CurveMovement::Stands::dockStoreBuyObject = amount("dock BuyObject"); break;
+            case StandKind::upgradeMan: CurveMovement::Stands::upgradeManBuyObject = amount("dealer BuyObject"); break;
+            case StandKind::fishStore:
+                CurveMovement::Stands::hasFishStore = is;
+                CurveMovement::Stands::fishStoreBuyObject = [this](eng::GameObject&, int n) {
+                    landings.push_back("market BuyObject " + std::to_string(n));
+                };
+                CurveMovement::Stands::fishStoreOrderMoney = [this, is](eng::GameObject& o) {
+                    if (!is(o)) return false;
+                    landings.push_back("market OrderMoney");
+                    return true;
+                };
+                break;
+        }
+    }
+
+    // Steps one frame at a time until `done` or `maxFrames`; returns the frames stepped.
+    template <class F>
+    int StepUntil(F done, int maxFrames, float dt = kDt) {
+        for (int i = 1; i <= maxFrames; ++i) {
+            world->Step(dt);
+            if (done()) return i;
+        }
+        return -1;
+    }
+
+    // Frames of kDt a token flies before it lands: the first frame at which the flown time,
+    // summed as the token sums it, reaches the flight time.
+    static int FramesToFly(float flightTime) {
+        float flown = 0;
+        int frames = 0;
+        while (flown < flightTime) {
+            flown += kDt;
+            ++frames;
+        }
+        return frames;
+    }
+
+    int FlyingTokens() const {
+        int n = 0;
+        if (!pools) return 0;
+        for (auto* list : {&pools->moneyFishList, &pools->CoinList})
+            for (eng::GameObject* o : *list) n += o->GetComponent<CurveMovement>()->isActive ? 1 : 0;
+        return n;
+    }
+
+    GlobalSettings* hub = nullptr;
+    PoolManager* pools = nullptr;
+    std::vector<std::string> landings;
+};
+
+}  // namespace economy_test
