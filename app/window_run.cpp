@@ -51,6 +51,11 @@ int RunWindow(const AppOptions& options, eng::World& world, const std::function<
     bool showInspector = false, showStats = false;
     int frames = 0;
     double seconds = 0;
+    // Built once: a std::function made inside the loop would allocate every frame.
+    const std::function<void()> debugWindows = [&] {
+        if (showInspector) inspector.Draw(world);
+        if (showStats) stats.DrawOverlay();
+    };
 
     for (;;) {
         double dt = pacer.Tick();
@@ -94,10 +99,7 @@ int RunWindow(const AppOptions& options, eng::World& world, const std::function<
         }
         const std::uint64_t renderStart = SDL_GetPerformanceCounter();
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        renderer.Draw(world, drawWidth, drawHeight, pixelsPerPoint, static_cast<float>(dt), [&] {
-            if (showInspector) inspector.Draw(world);
-            if (showStats) stats.DrawOverlay();
-        });
+        renderer.Draw(world, drawWidth, drawHeight, pixelsPerPoint, static_cast<float>(dt), debugWindows);
         const double renderMs = MsSince(renderStart);
         SDL_GL_SwapWindow(context.window);
         pacer.Wait(world.time().targetFrameRate);
