@@ -79,6 +79,7 @@ public:
     bool enabled() const { return enabled_; }
     void SetEnabled(bool enabled);
     bool isActiveAndEnabled() const;
+    bool destroyed() const { return destroyed_; }
 
     // Lifecycle hooks, called by the world.
     virtual void Awake() {}
