@@ -6,8 +6,8 @@
 
 #include "platform/math.h"
 
-// A linked vertex + fragment program. Shader bodies are written once for both GLSL 330 core
-// and GLSL ES 300; the version line and precision are put in front here.
+// A linked vertex + fragment program. Shader bodies keep to what GLSL ES 300 also accepts
+// (fragment bodies state their precision), so only the version line put in front differs.
 class GlProgram {
 public:
     GlProgram() = default;

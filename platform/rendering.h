@@ -192,6 +192,7 @@ public:
     Vec3 ScreenToWorldPoint(const Vec3& screen) const;
     // A ray from the camera's position through the pixel (x, y).
     Ray ScreenPointToRay(const Vec3& screen) const;
+    Ray ScreenPointToRay(Vec2 screen) const { return ScreenPointToRay(Vec3(screen, 0)); }
 
     void OnEnable() override;
     void OnDisable() override;

@@ -70,6 +70,9 @@ TEST_F(RenderingCameraTest, ScreenPointsGoBackToTheSameWorldPoint) {
         Vec3 toPoint = p - ray.origin;
         EXPECT_NEAR(glm::length(glm::cross(toPoint, ray.direction)), 0, 1e-3f);
         EXPECT_GT(glm::dot(toPoint, ray.direction), 0);
+        // A pointer position (x, y only) gives the same ray.
+        eng::Ray fromPointer = camera.ScreenPointToRay(eng::Vec2(s.x, s.y));
+        EXPECT_NEAR(glm::distance(fromPointer.direction, ray.direction), 0, 1e-5f);
     }
 }
 
