@@ -97,14 +97,22 @@ protected:
     // Runs the game; returns its exit code and keeps what it printed in `output_`.
     int Run(const std::string& arguments) {
         const fs::path log = dir_ / "run.log";
-        std::string command = "xvfb-run -a -s '-screen 0 1280x1024x24' '" REELPORT_BINARY_DIR "/reelport' --content-dir '" +
-                              (dir_ / "content").string() + "' --data-dir '" + (dir_ / "data").string() +
-                              "' --accept-privacy " + arguments + " >'" + log.string() + "' 2>&1";
-        int status = std::system(command.c_str());
-        std::ifstream in(log);
-        std::stringstream text;
-        text << in.rdbuf();
-        output_ = text.str();
+        // Tests run in parallel: start the display search at a number of our own, and try
+        // again when two servers still raced for the same display.
+        const std::string server = std::to_string(100 + ::getpid() % 500);
+        const std::string command = "xvfb-run -a -n " + server + " -s '-screen 0 1280x1024x24' '" REELPORT_BINARY_DIR
+                                    "/reelport' --content-dir '" + (dir_ / "content").string() + "' --data-dir '" +
+                                    (dir_ / "data").string() + "' --accept-privacy " + arguments + " >'" +
+                                    log.string() + "' 2>&1";
+        int status = -1;
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            status = std::system(command.c_str());
+            std::ifstream in(log);
+            std::stringstream text;
+            text << in.rdbuf();
+            output_ = text.str();
+            if (output_.find("Xvfb failed to start") == std::string::npos) break;
+        }
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
