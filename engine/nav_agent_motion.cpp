@@ -109,7 +109,12 @@ void NavAgentMotion::FollowPath(const NavMesh& mesh, const NavAgentParams& p, fl
     const float cornerDistance = glm::length(toCorner);
     const float room = remaining_ - std::max(0.0f, p.stoppingDistance);
     float desiredSpeed = std::max(0.0f, p.speed);
-    if (p.acceleration > 0) desiredSpeed = std::min(desiredSpeed, std::sqrt(2.0f * p.acceleration * room));
+    if (p.acceleration > 0) {
+        // The fastest speed v from which, after this frame's step of v·dt, it can still stop in
+        // the room left: v² = 2a(room - v·dt).
+        const float a = p.acceleration, adt = p.acceleration * dt;
+        desiredSpeed = std::min(desiredSpeed, std::sqrt(adt * adt + 2.0f * a * room) - adt);
+    }
     const Vec3 desired = cornerDistance > 0 ? toCorner / cornerDistance * desiredSpeed : Vec3(0);
     velocity_ = p.acceleration > 0 ? MoveTowards(velocity_, desired, p.acceleration * dt) : desired;
 

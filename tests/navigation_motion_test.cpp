@@ -97,7 +97,7 @@ TEST(NavigationMotion, PathAroundAnObstacleArrivesAndStopsDead) {
         float acceleration;
     };
     const NavMesh mesh = BuildGround(true);
-    for (const Case c : {Case{0, 8}, Case{1.5f, 8}, Case{0.5f, 0}}) {
+    for (const Case c : {Case{0, 8}, Case{1.5f, 8}, Case{0.5f, 0}, Case{0, 0}}) {
         SCOPED_TRACE(testing::Message() << "stop " << c.stoppingDistance << " accel " << c.acceleration);
         NavAgentMotion agent;
         ASSERT_TRUE(agent.Place(mesh, {-5, 0, 4}));
@@ -144,6 +144,43 @@ TEST(NavigationMotion, AcceleratesUpToSpeed) {
     for (int i = 0; i < 90; ++i) agent.Step(mesh, params, kDt);
     EXPECT_NEAR(glm::length(agent.velocity()), 4.0f, 1e-3f);
     EXPECT_GT(agent.velocity().x, 3.99f);
+}
+
+TEST(NavigationMotion, BrakesWithinItsAccelerationToStopAtTheGoal) {
+    const NavMesh mesh = BuildGround(false);
+    NavAgentMotion agent;
+    ASSERT_TRUE(agent.Place(mesh, {-8, 0, 0}));
+    ASSERT_TRUE(agent.SetDestination(mesh, {2, 0, 0}));
+    NavAgentParams params;
+    params.acceleration = 2;  // gentle: braking starts 3 m out at full speed
+    Vec3 previous(0);
+    for (int frame = 0; frame < 60 * 20 && !agent.arrived(); ++frame) {
+        agent.Step(mesh, params, kDt);
+        if (agent.arrived()) break;
+        const float speed = glm::length(agent.velocity());
+        // Never faster than it can still stop from, nor changing speed faster than it may.
+        EXPECT_LE(speed, std::sqrt(2 * params.acceleration * agent.remainingDistance()) + 0.01f)
+            << "frame " << frame << " with " << agent.remainingDistance() << " m to go";
+        EXPECT_LE(glm::length(agent.velocity() - previous), params.acceleration * kDt + 1e-4f) << "frame " << frame;
+        previous = agent.velocity();
+    }
+    ASSERT_TRUE(agent.arrived());
+    EXPECT_NEAR(agent.location().position.x, 2.0f, 0.02f);
+}
+
+TEST(NavigationMotion, InstantSpeedStopsOnTheGoalNotPastIt) {
+    // A goal closer than one frame's step at full speed: the step is cut short at the goal.
+    const NavMesh mesh = BuildGround(false);
+    NavAgentMotion agent;
+    ASSERT_TRUE(agent.Place(mesh, {0, 0, 0}));
+    const float start = agent.location().position.x;
+    ASSERT_TRUE(agent.SetDestination(mesh, {start + 0.03f, 0, 0}));
+    NavAgentParams instant;
+    instant.acceleration = 0;
+    agent.Step(mesh, instant, kDt);
+    EXPECT_TRUE(agent.arrived());
+    EXPECT_NEAR(agent.location().position.x, start + 0.03f, 1e-3f);
+    EXPECT_EQ(agent.velocity(), Vec3(0, 0, 0));
 }
 
 TEST(NavigationMotion, UnreachableGoalEndsAtTheClosestReachablePoint) {

@@ -1,0 +1,149 @@
+// Navigation costs: building the island's mesh, and moving a crowd of agents one frame.
+#include <benchmark/benchmark.h>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "bench/alloc_counter.h"
+#include "platform/navigation.h"
+#include "platform/world.h"
+
+namespace {
+
+using eng::Vec3;
+
+constexpr float kDt = 1.0f / 60.0f;
+constexpr float kHalf = 100.0f;  // the island is 200 x 200
+constexpr int kRocks = 60;
+constexpr int kAgents = 100;
+
+// Deterministic spread of rock positions (no global random state in a bench).
+Vec3 RockAt(int i) {
+    const float x = static_cast<float>((i * 7919) % 170) - 85.0f;
+    const float z = static_cast<float>((i * 104729) % 170) - 85.0f;
+    return {x, 1.0f, z};
+}
+
+struct IslandPiece {
+    Vec3 position;
+    Vec3 size;
+    bool walkable;
+};
+
+std::vector<IslandPiece> IslandPieces() {
+    std::vector<IslandPiece> pieces;
+    pieces.push_back({{0, -0.5f, 0}, {2 * kHalf, 1, 2 * kHalf}, true});
+    for (int i = 0; i < kRocks; ++i) pieces.push_back({RockAt(i), {2.0f + i % 4, 2, 2.0f + i % 3}, false});
+    for (int d = 0; d < 4; ++d) pieces.push_back({{kHalf + 5, -0.5f, -60.0f + 40.0f * d}, {10, 1, 3}, true});
+    return pieces;
+}
+
+void BM_BuildIslandNavMesh(benchmark::State& state) {
+    eng::NavGeometry geometry;
+    for (const IslandPiece& p : IslandPieces())
+        geometry.AddBox(glm::translate(eng::Mat4(1.0f), p.position), Vec3(0), p.size, p.walkable);
+    eng::NavBuildSettings settings;
+    int polygons = 0;
+    for (auto _ : state) {
+        eng::NavMesh mesh;
+        std::string error;
+        if (!eng::NavMeshBuilder::Build(geometry, settings, mesh, error)) state.SkipWithError(error.c_str());
+        polygons = mesh.polygonCount();
+        benchmark::DoNotOptimize(mesh);
+    }
+    state.counters["polygons"] = polygons;
+    state.counters["cellSize"] = settings.cellSize;
+}
+BENCHMARK(BM_BuildIslandNavMesh)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// A world with the island surface and a hundred walkers, half on paths back and forth across
+// the island, half steered by velocity (as the avatar is).
+struct Crowd {
+    eng::World world;
+    std::vector<eng::NavMeshAgent*> agents;
+    std::vector<Vec3> goals;
+
+    Crowd() {
+        eng::RegisterNavigationTypes();
+        eng::GameObject& island = world.CreateObject("Island");
+        island.AddComponent<eng::NavMeshSurface>();
+        for (const IslandPiece& p : IslandPieces()) {
+            eng::GameObject& o = world.CreateObject("Piece", &island.transform());
+            o.transform().SetLocalPosition(p.position);
+            auto& source = o.AddComponent<eng::NavMeshSource>();
+            source.size = p.size;
+            source.walkable = p.walkable;
+        }
+        for (int i = 0; i < kAgents; ++i) {
+            eng::GameObject& o = world.CreateObject("Walker");
+            const float x = -90.0f + 18.0f * static_cast<float>(i % 10);
+            const float z = -90.0f + 18.0f * static_cast<float>(i / 10);
+            o.transform().SetPosition({x, 0, z});
+            agents.push_back(&o.AddComponent<eng::NavMeshAgent>());
+            goals.push_back({-x, 0, -z});
+        }
+        world.Step(kDt);  // builds the surface, places the agents
+        for (int i = 0; i < kAgents; ++i) {
+            if (i % 2 == 0)
+                agents[i]->SetDestination(goals[i]);
+            else
+                agents[i]->SetVelocity({i % 3 - 1.0f, 0, 1.5f});
+        }
+    }
+
+    // Game-side logic: walkers that arrived turn round; steered ones bounce off the shore.
+    void Steer() {
+        for (int i = 0; i < kAgents; ++i) {
+            eng::NavMeshAgent& a = *agents[i];
+            if (i % 2 == 0 && a.velocity() == Vec3(0)) {
+                goals[i] = -goals[i];
+                a.SetDestination(goals[i]);
+            } else if (i % 2 == 1 && std::abs(a.meshPosition().z) > kHalf - 2) {
+                Vec3 v = a.velocity();
+                v.z = a.meshPosition().z > 0 ? -1.5f : 1.5f;
+                a.SetVelocity(v);
+            }
+        }
+    }
+};
+
+void BM_HundredAgentsOneFrame(benchmark::State& state) {
+    Crowd crowd;
+    auto& navigation = crowd.world.Service<eng::NavigationService>();
+    for (int i = 0; i < 120; ++i) crowd.world.Step(kDt);  // under way
+    std::size_t allocations = 0;
+    std::int64_t frames = 0;
+    for (auto _ : state) {
+        crowd.Steer();
+        const std::size_t before = eng_bench::AllocationCount();
+        navigation.AfterRoutines();
+        allocations += eng_bench::AllocationCount() - before;
+        ++frames;
+    }
+    int moving = 0;
+    for (const eng::NavMeshAgent* a : crowd.agents) moving += a->velocity() != Vec3(0) ? 1 : 0;
+    state.counters["agents"] = kAgents;
+    state.counters["moving"] = moving;
+    state.counters["allocs/frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
+}
+BENCHMARK(BM_HundredAgentsOneFrame)->Unit(benchmark::kMicrosecond);
+
+// Whole world frames with the crowd walking: allocations per steady frame.
+void BM_SteadyWorldFrame(benchmark::State& state) {
+    Crowd crowd;
+    for (int i = 0; i < 120; ++i) crowd.world.Step(kDt);
+    std::size_t allocations = 0;
+    std::int64_t frames = 0;
+    for (auto _ : state) {
+        crowd.Steer();
+        const std::size_t before = eng_bench::AllocationCount();
+        crowd.world.Step(kDt);
+        allocations += eng_bench::AllocationCount() - before;
+        ++frames;
+    }
+    state.counters["allocs/frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
+}
+BENCHMARK(BM_SteadyWorldFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
