@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
     if (options.acceptPrivacy) eng::Alerts::SetAutoAnswer(0);
 
     eng::World world;
-    eng::Log::SetEcho(options.headless || !options.screenshot.empty());
+    eng::Log::SetEcho(true);
     eng::Log::SetEchoClock([] { return static_cast<double>(eng::Time::unscaledTime()); });
     const auto& scenes = eng::SceneManager::BuildScenes();
     if (options.startScene < 0 || options.startScene >= static_cast<int>(scenes.size())) {

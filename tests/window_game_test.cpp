@@ -100,8 +100,9 @@ protected:
         // Tests run in parallel: start the display search at a number of our own, and try
         // again when two servers still raced for the same display.
         const std::string server = std::to_string(100 + ::getpid() % 500);
+        const std::string content = shipped_ ? "" : " --content-dir '" + (dir_ / "content").string() + "'";
         const std::string command = "xvfb-run -a -n " + server + " -s '-screen 0 1280x1024x24' '" REELPORT_BINARY_DIR
-                                    "/reelport' --content-dir '" + (dir_ / "content").string() + "' --data-dir '" +
+                                    "/reelport'" + content + " --data-dir '" +
                                     (dir_ / "data").string() + "' --accept-privacy " + arguments + " >'" +
                                     log.string() + "' 2>&1";
         int status = -1;
@@ -118,6 +119,7 @@ protected:
 
     fs::path dir_;
     std::string output_;
+    bool shipped_ = false;  // run the game's own content instead of the test scene
 };
 
 TEST_F(WindowGameTest, DrawsTheSceneAndItsCanvasThroughTheMainCamera) {
@@ -172,6 +174,57 @@ TEST_F(WindowGameTest, ReportsAFileItCannotWrite) {
 TEST_F(WindowGameTest, TheWindowRunsTheAskedFramesThenQuits) {
     ASSERT_EQ(Run("--frames 5 --size 90x160"), 0) << output_;
     EXPECT_NE(output_.find("reelport: 5 frames"), std::string::npos) << output_;
+}
+
+// The shipped game: what a player sees first, and the save written when the window closes.
+class ShippedGameTest : public WindowGameTest {
+protected:
+    void SetUp() override {
+        WindowGameTest::SetUp();
+        shipped_ = true;
+    }
+};
+
+int Brightness(const Rgb& c) { return c.r + c.g + c.b; }
+
+TEST_F(ShippedGameTest, StartupScreenShowsTheLogoOnTheLoadingImage) {
+    const std::string png = (dir_ / "startup.png").string();
+    ASSERT_EQ(Run("--screenshot '" + png + "' --frames 15 --size 180x320"), 0) << output_;
+    Picture picture;
+    ASSERT_TRUE(picture.Load(png));
+    // The loading image's blue behind a warm logo in the upper middle.
+    Rgb corner = picture.At(5, 5);
+    EXPECT_GT(corner.b, corner.r) << Show(corner);
+    int warm = 0;
+    for (int y = 100; y < 150; ++y)
+        for (int x = 20; x < 160; ++x) {
+            Rgb c = picture.At(x, y);
+            if (c.r > c.b + 40 && c.g > c.b + 20) ++warm;
+        }
+    EXPECT_GT(warm, 50) << "no logo pixels";
+}
+
+TEST_F(ShippedGameTest, IslandAfterTheFadeShowsTheWorldAndTheHud) {
+    const std::string png = (dir_ / "island.png").string();
+    ASSERT_EQ(Run("--screenshot '" + png + "' --frames 90 --size 180x320"), 0) << output_;
+    EXPECT_NE(output_.find("Scene island.json loaded"), std::string::npos) << output_;
+    Picture picture;
+    ASSERT_TRUE(picture.Load(png));
+    // The fade has ended: the picture is no longer black.
+    Rgb middle = picture.At(90, 200);
+    EXPECT_GT(Brightness(middle), 150) << Show(middle);
+    // The level bar's dark panel at the top centre, darker than what lies below it.
+    Rgb bar = picture.At(90, 16);
+    Rgb below = picture.At(90, 40);
+    EXPECT_LT(Brightness(bar) + 100, Brightness(below)) << Show(bar) << " vs " << Show(below);
+}
+
+TEST_F(ShippedGameTest, ClosingTheWindowWritesTheSave) {
+    const fs::path save = dir_ / "data" / "save.data";
+    ASSERT_EQ(Run("--frames 150 --size 180x320"), 0) << output_;
+    EXPECT_NE(output_.find("GameManager: progress saved"), std::string::npos) << output_;
+    ASSERT_TRUE(fs::exists(save));
+    EXPECT_EQ(fs::file_size(save), 607u);
 }
 
 }  // namespace
