@@ -1,0 +1,160 @@
+// The authored fish: the slot with its seven models, the school, the fishing area and the
+// fish animator, loaded from the game's own content.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "core/resources_spawner.h"
+#include "fishing/fish_part.h"
+#include "fishing/fish_script.h"
+#include "fishing/fish_type.h"
+#include "platform/animation.h"
+#include "platform/physics.h"
+#include "platform/rendering.h"
+#include "tests/support/game_fixture.h"
+
+namespace {
+
+constexpr int kFishLayer = 8;
+
+class FishContentTest : public test::GameFixture {
+protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        eng::Resources::UnloadAll();
+        ResourcesSpawner::ResetPreloaders();
+        NewWorld();
+    }
+    void TearDown() override {
+        world.reset();
+        eng::Resources::UnloadAll();
+        GameFixture::TearDown();
+    }
+    eng::GameObject* Spawn(const char* path) {
+        eng::Template* t = eng::Resources::LoadTemplate(path);
+        EXPECT_NE(t, nullptr) << path;
+        if (!t) return nullptr;
+        eng::GameObject* o = world->Instantiate(*t);
+        EXPECT_TRUE(world->contentErrors().empty()) << world->contentErrors().front();
+        return o;
+    }
+    // The colours a model is drawn with, as a signature of its look.
+    static std::multiset<std::tuple<float, float, float>> Look(const eng::GameObject& model) {
+        std::vector<eng::MeshRenderer*> renderers;
+        model.GetComponentsInChildren(renderers, true);
+        std::multiset<std::tuple<float, float, float>> colours;
+        for (const eng::MeshRenderer* r : renderers) colours.insert({r->color.r, r->color.g, r->color.b});
+        return colours;
+    }
+};
+
+TEST_F(FishContentTest, SlotHoldsOneCatchableModelPerSpeciesInOrder) {
+    eng::GameObject* slotObject = Spawn("Fish/Slot");
+    ASSERT_NE(slotObject, nullptr);
+    FishType* slot = slotObject->GetComponent<FishType>();
+    ASSERT_NE(slot, nullptr);
+    const char* names[] = {"Arowana", "Carp", "Salmon", "Seahorse", "Squid", "Tuna", "Turtle"};
+    ASSERT_EQ(slot->fishList.size(), 7u);
+    std::set<std::multiset<std::tuple<float, float, float>>> looks;
+    for (std::size_t i = 0; i < 7; ++i) {
+        eng::GameObject& model = *slot->fishList[i];
+        SCOPED_TRACE(names[i]);
+        EXPECT_EQ(model.name, names[i]);
+        EXPECT_EQ(model.activeSelf(), i == 0);
+        EXPECT_EQ(model.tag, "fish");
+        EXPECT_EQ(model.layer, kFishLayer);
+        auto* collider = model.GetComponent<eng::CapsuleCollider>();
+        ASSERT_NE(collider, nullptr);
+        EXPECT_TRUE(collider->isTrigger);
+        auto* fish = model.GetComponent<FishScript>();
+        ASSERT_NE(fish, nullptr);
+        EXPECT_GT(fish->speed, 0);
+        EXPECT_GT(fish->waitTime, 0);
+        ASSERT_NE(fish->catched_Particle, nullptr);
+        EXPECT_FALSE(fish->catched_Particle->playOnAwake);
+        EXPECT_FALSE(fish->movePoints.empty());
+        auto* animator = model.GetComponent<eng::Animator>();
+        ASSERT_NE(animator, nullptr);
+        EXPECT_TRUE(animator->hasController());
+        ASSERT_NE(model.transform().Find("Body"), nullptr);  // what the clips move
+        looks.insert(Look(model));
+    }
+    EXPECT_EQ(looks.size(), 7u) << "every species looks different";
+    EXPECT_EQ(slot->fish, slot->fishList[0]->GetComponent<FishScript>());
+    slot->ChangeType(5);
+    EXPECT_EQ(slot->fish->myType, Fish_Type::tuna);
+    EXPECT_TRUE(slot->fishList[5]->activeInHierarchy());
+}
+
+TEST_F(FishContentTest, FishAnimatorJumpsWhenCaughtAndLiesStillInAPile) {
+    eng::GameObject* slotObject = Spawn("Fish/Slot");
+    ASSERT_NE(slotObject, nullptr);
+    FishScript& fish = *slotObject->GetComponent<FishType>()->fish;
+    eng::Transform& body = *fish.transform().Find("Body");
+    Step(5);
+    EXPECT_TRUE(fish.myAnim->IsInState(0, "Swim"));
+    fish.Catched();
+    Step();
+    EXPECT_TRUE(fish.myAnim->IsInState(0, "Jump"));
+    float lowest = body.localPosition().y, highest = lowest;
+    for (int i = 0; i < 30; ++i) {
+        Step();
+        highest = std::max(highest, body.localPosition().y);
+    }
+    EXPECT_GT(highest - lowest, 0.5f) << "the jump clip lifts the body";
+    fish.IdlePos();
+    Step();
+    EXPECT_TRUE(fish.myAnim->IsInState(0, "Catched"));
+    eng::Vec3 lying = body.localPosition();
+    eng::Quat pose = body.localRotation();
+    Step(20);
+    EXPECT_EQ(body.localPosition(), lying);
+    EXPECT_NEAR(std::abs(glm::dot(body.localRotation(), pose)), 1, 1e-5f);
+    EXPECT_NEAR(std::abs(eng::ToEuler(body.localRotation()).z), 90, 0.5f);
+    // Respawned: back to swimming.
+    fish.Active();
+    Step();
+    EXPECT_TRUE(fish.myAnim->IsInState(0, "Swim"));
+}
+
+TEST_F(FishContentTest, SchoolSwimsItsSlotsAroundItsOwnMovePoints) {
+    eng::GameObject* schoolObject = Spawn("Fish/School");
+    ASSERT_NE(schoolObject, nullptr);
+    schoolObject->transform().SetPosition({30, 0, -20});
+    FishPart& school = *schoolObject->GetComponent<FishPart>();
+    ASSERT_GE(school.fishList.size(), 3u);
+    EXPECT_EQ(school.aliveFishVal, static_cast<int>(school.fishList.size()));
+    std::set<eng::Transform*> points;
+    for (FishType* slot : school.fishList)
+        for (eng::GameObject* model : slot->fishList)
+            for (eng::Transform* p : model->GetComponent<FishScript>()->movePoints) {
+                EXPECT_EQ(p->root(), &schoolObject->transform()) << "points belong to the school";
+                points.insert(p);
+            }
+    EXPECT_GE(points.size(), 4u);
+    Step();
+    std::vector<eng::Vec3> start;
+    for (FishType* slot : school.fishList) start.push_back(slot->fish->transform().position());
+    Step(180);
+    int moved = 0;
+    for (std::size_t i = 0; i < school.fishList.size(); ++i) {
+        eng::Vec3 now = school.fishList[i]->fish->transform().position();
+        moved += glm::distance(now, start[i]) > 0.5f ? 1 : 0;
+        EXPECT_LT(glm::distance(now, schoolObject->transform().position()), 6.0f);
+    }
+    EXPECT_GT(moved, 0);
+}
+
+TEST_F(FishContentTest, FishingAreaIsASchoolSoSpawnersCanSetItsKind) {
+    eng::GameObject* area = Spawn("FishingAreas/Area");
+    ASSERT_NE(area, nullptr);
+    FishPart* school = area->GetComponent<FishPart>();
+    ASSERT_NE(school, nullptr);
+    EXPECT_TRUE(school->differentKind);
+    EXPECT_GE(school->fishList.size(), 3u);
+}
+
+}  // namespace
