@@ -1,0 +1,118 @@
+// The authored economy template: it loads cleanly, its pools cover the largest sale, and
+// its money counter and screen coins work together.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "platform/animation.h"
+#include "platform/rendering.h"
+#include "platform/resources.h"
+#include "platform/ui.h"
+#include "player/ui_follow_player.h"
+#include "tests/economy_test_world.h"
+
+namespace economy_test {
+namespace {
+
+using eng::Vec3;
+
+class EconomyContent : public EconomyWorld {
+protected:
+    void SetUp() override {
+        EconomyWorld::SetUp();
+        eng::Template* t = eng::Resources::LoadTemplate("Island/Economy");
+        ASSERT_NE(t, nullptr);
+        economy = world->Instantiate(*t);
+        ASSERT_NE(economy, nullptr);
+        pools = PoolManager::scr;
+    }
+
+    eng::GameObject* economy = nullptr;
+};
+
+TEST_F(EconomyContent, TheTemplateLoadsWithEveryReferenceResolved) {
+    EXPECT_TRUE(world->contentErrors().empty()) << world->contentErrors().front();
+    ASSERT_NE(PoolManager::scr, nullptr);
+    ASSERT_NE(MoneyManager::scr, nullptr);
+    EXPECT_EQ(pools->moneyFishList.size(), 30u);
+    EXPECT_EQ(pools->CoinList.size(), 100u);
+    for (eng::GameObject* token : pools->moneyFishList) {
+        EXPECT_FALSE(token->activeSelf());
+        EXPECT_EQ(token->GetComponent<MoneyFishType>()->fishList.size(), 7u);
+    }
+    for (eng::GameObject* coin : pools->CoinList) EXPECT_FALSE(coin->activeSelf());
+    MoneyManager& money = *MoneyManager::scr;
+    EXPECT_EQ(money.moneyTextList.size(), 20u);
+    EXPECT_NE(money.moneyAnimator, nullptr);
+    EXPECT_TRUE(money.moneyAnimator->hasController());
+
+    eng::Transform* follow = economy->transform().Find("ScreenCanvas/DisplayFollow");
+    ASSERT_NE(follow, nullptr);
+    auto* follower = follow->gameObject().GetComponent<UIFollowPlayer>();
+    ASSERT_NE(follower, nullptr);
+    EXPECT_EQ(follower->display->text, "0/5");
+    EXPECT_FALSE(follower->full_text->activeSelf());
+    EXPECT_TRUE(follower->display_anim->hasController());
+}
+
+TEST_F(EconomyContent, FortyFishSoldAtOnceArePaidInFull) {
+    // The fish market pays 5 coins per fish onto its own pile, as its stand will.
+    Storage& avatar = MakeStorage("Avatar", Vec3(0, 0, 0));
+    Storage& market = MakeStorage("Market", Vec3(6, 0, 4));
+    eng::GameObject& pile = world->CreateObject("Pile");
+    pile.transform().SetPosition(Vec3(9, 0, 6));
+    Step(1);
+    int items = 0;
+    CurveMovement::Stands::hasFishStore = [&](eng::GameObject& o) { return &o == &market.gameObject(); };
+    CurveMovement::Stands::fishStoreBuyObject = [&](eng::GameObject&, int fish) {
+        market.SendObjectType(pile.transform().position(), 5 * fish, objType::money, &market);
+    };
+    CurveMovement::Stands::fishStoreOrderMoney = [&](eng::GameObject&) {
+        ++items;
+        return true;
+    };
+    for (int i = 0; i < 40; ++i) avatar.fishList.push_back(&MakeFish(static_cast<Fish_Type>(i % kFishTypeCount)));
+    avatar.fishCount = 40;
+    avatar.SendObjectType(market.storagePoint->position(), 40, objType::fish, &market);
+
+    int mostFlying = 0;
+    for (int f = 0; f < 360; ++f) {
+        world->Step(kDt);
+        mostFlying = std::max(mostFlying, FlyingTokens());
+    }
+    EXPECT_EQ(market.fishCount, 15);
+    EXPECT_EQ(market.moneyCount, -200);  // all 200 coins left the market's storage
+    EXPECT_EQ(items, 14 * 5 + 15);       // and every coin token landed on the pile
+    EXPECT_EQ(FlyingTokens(), 0);
+    EXPECT_FALSE(std::any_of(eng::Log::Entries().begin(), eng::Log::Entries().end(),
+                             [](const eng::Log::Entry& e) { return e.text.find("taken again in flight") != std::string::npos; }));
+    EXPECT_LT(mostFlying, static_cast<int>(pools->CoinList.size()));
+    RecordProperty("mostTokensInFlight", mostFlying);
+}
+
+TEST_F(EconomyContent, AnEarningSendsScreenCoinsIntoTheCounterAndPopsIt) {
+    eng::GameObject& cam = world->CreateObject("Main Camera");
+    cam.tag = "MainCamera";
+    cam.transform().SetPosition(Vec3(0, 22, -18));
+    cam.transform().SetRotation(eng::Euler(Vec3(50, 0, 0)));
+    cam.AddComponent<eng::Camera>();
+    GameManager& gm = world->CreateObject("Game").AddComponent<GameManager>();
+    gm.SetEnabled(false);  // no load from the save in this test
+    eng::GameObject& avatar = world->CreateObject("Avatar");
+    MoneyManager& money = *MoneyManager::scr;
+
+    money.MoneyGain(35, &avatar.transform());
+    EXPECT_EQ(money.moneyDisplay->text, "35");
+    bool popped = false;
+    for (int f = 0; f < 60; ++f) {
+        world->Step(kDt);
+        popped = popped || money.moneyAnimator->IsInState(0, "popup");
+    }
+    EXPECT_TRUE(popped);
+    EXPECT_EQ(money.index, 10);
+    for (eng::Text* text : money.moneyTextList) EXPECT_FALSE(text->transform().parent()->parent()->gameObject().activeSelf());
+    EXPECT_TRUE(eng::Log::Entries().empty()) << eng::Log::Entries().front().text;
+}
+
+}  // namespace
+}  // namespace economy_test
