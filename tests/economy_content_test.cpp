@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "platform/animation.h"
 #include "platform/rendering.h"
@@ -112,6 +113,40 @@ TEST_F(EconomyContent, AnEarningSendsScreenCoinsIntoTheCounterAndPopsIt) {
     EXPECT_EQ(money.index, 10);
     for (eng::Text* text : money.moneyTextList) EXPECT_FALSE(text->transform().parent()->parent()->gameObject().activeSelf());
     EXPECT_TRUE(eng::Log::Entries().empty()) << eng::Log::Entries().front().text;
+}
+
+class EconomyContentScene : public test::GameFixture {};
+
+TEST_F(EconomyContentScene, ASceneNamesTheInstanceEconomyAndPointsTheHubAtItsDisplayFollower) {
+    // The island scene's side of the contract, in a scene of its own.
+    auto real = [&](const std::string& path) {
+        return test::ReadFile(std::filesystem::path(REELPORT_CONTENT_DIR_FOR_TESTS) / path);
+    };
+    UseContent({
+        {"resources/Island/Economy.json", real("resources/Island/Economy.json")},
+        {"resources/Animators/MoneyCounter.json", real("resources/Animators/MoneyCounter.json")},
+        {"resources/Animators/StorageDisplay.json", real("resources/Animators/StorageDisplay.json")},
+        {"scenes/economy.json", R"({"objects": [
+            {"template": "Island/Economy", "name": "Economy"},
+            {"name": "Game", "components": [
+               {"type": "GlobalSettings", "displayFollow": "Economy/ScreenCanvas/DisplayFollow",
+                "levelProgressBar": "HUD/Bar", "levelProgressText": "HUD/Level", "joystick": "HUD/Stick"}]},
+            {"name": "HUD", "components": [{"type": "Canvas"}], "children": [
+               {"name": "Bar", "components": [{"type": "Image"}]},
+               {"name": "Level", "components": [{"type": "Text"}]},
+               {"name": "Stick", "components": [{"type": "Joystick"}]}]},
+            {"name": "Boat", "components": [{"type": "Storage", "storagePoint": "Boat"}]}
+          ]})"},
+    });
+    NewWorld();
+    ASSERT_TRUE(world->LoadSceneFile("economy.json")) << world->contentErrors().front();
+    eng::GameObject* follow = world->Find("Economy/ScreenCanvas/DisplayFollow");
+    ASSERT_NE(follow, nullptr);
+    ASSERT_NE(GlobalSettings::scr, nullptr);
+    EXPECT_EQ(GlobalSettings::scr->displayFollow, follow->GetComponent<UIFollowPlayer>());
+    world->Step(kDt);
+    Storage* boat = world->Find("Boat")->GetComponent<Storage>();
+    EXPECT_EQ(boat->display_follow, GlobalSettings::scr->displayFollow);
 }
 
 }  // namespace
