@@ -6,10 +6,12 @@ void RegisterCoreTypes();
 void RegisterSpawnTypes();
 void RegisterFishingTypes();
 void RegisterEconomyTypes();
+void RegisterPlayerTypes();
 
 void RegisterGameTypes() {
     RegisterCoreTypes();
     RegisterSpawnTypes();
     RegisterFishingTypes();
     RegisterEconomyTypes();
+    RegisterPlayerTypes();
 }

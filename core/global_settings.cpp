@@ -4,6 +4,7 @@
 
 #include "core/game_manager.h"
 #include "economy/money_manager.h"
+#include "player/player.h"
 #include "player/ui_follow_player.h"
 #include "platform/time.h"
 
@@ -44,6 +45,8 @@ void GlobalSettings::StartGame() {
     TextUpdate();
     // 5. The money counter shows the banked money.
     if (MoneyManager::scr) MoneyManager::scr->UpdateMoney();
+    // 7. The avatar loads its carried money and its capacity.
+    if (Player::scr) Player::scr->GetData();
 }
 
 void GlobalSettings::TextUpdate() {

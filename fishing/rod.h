@@ -1,0 +1,28 @@
+#pragma once
+// The fisherman's rod: one model per rod level, exactly one shown, and the tip bone the
+// rope and the resting hook hang from.
+#include <string>
+#include <vector>
+
+#include "platform/object.h"
+
+class Rod : public eng::Component {
+public:
+    int rodLevel = 0;
+    std::vector<eng::GameObject*> rodList;      // one rod model per level
+    std::vector<eng::Transform*> rodBoneList;   // the tip bone of each model
+    eng::Transform* bonePos = nullptr;          // chosen once, before the first frame
+    eng::GameObject* rodObject = nullptr;       // the model shown
+
+    void Upgrade();
+    void GetData();
+    void SetData() {}
+
+    void Start() override;
+    void Fields(eng::Fields& f) override;
+    void Validate(std::vector<std::string>& problems) const override;
+    static void Operations(eng::Operations<Rod>& ops);
+
+private:
+    void ShowLevel();
+};

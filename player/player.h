@@ -1,0 +1,85 @@
+#pragma once
+// The avatar the user steers: walks the island on a navigation agent, stands still while a
+// stand's menu is open, hands the joystick to its boat once aboard, carries a Storage and
+// does business by touching tagged trigger volumes.
+#include <functional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/curve.h"
+#include "platform/navigation.h"
+#include "platform/object.h"
+#include "platform/physics.h"
+
+class Fisher;
+class IPlayerBoat;
+class Storage;
+
+class Player : public eng::Component {
+public:
+    enum class MovementType { store = 0, normal = 1, boat = 2 };
+
+    static Player* scr;
+
+    Fisher* fisher = nullptr;
+    Storage* myStorage = nullptr;     // on a child object, so the storage knows it is the avatar's
+    eng::Curve capacityCurve;         // carrying capacity by capacity level
+    eng::Rigidbody* myRb = nullptr;
+    float moveSpeed = 9;
+    MovementType movement_type = MovementType::store;
+    eng::NavMeshAgent* myAgent = nullptr;
+    IPlayerBoat* mainBoat = nullptr;  // written by the player's boat
+    int capacityLevel = 0;
+    bool storeActive = false;         // inside some trigger volume; the boat does not fish then
+
+    void Movement(float speed);
+    void Rotation(float rotationSpeed);
+    void FisherActiveted(bool active);
+    void GetFeatures();
+    void GetData();
+    void SetData() {}
+
+    eng::Vec3 moveVector() const { return moveVector_; }
+    // The boat level the capacity and the hook-or-net choice go by; 0 without a boat.
+    int BoatLevel() const;
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnTriggerEnter(eng::Collider& other) override;
+    void OnTriggerExit(eng::Collider& other) override;
+    void OnDestroy() override;
+    void Fields(eng::Fields& f) override;
+    void Validate(std::vector<std::string>& problems) const override;
+    static void Operations(eng::Operations<Player>& ops);
+
+    // What the tagged volumes do; their classes are built later and fill these in. Each
+    // does nothing while empty.
+    struct Hooks {
+        static std::function<void(eng::GameObject& market)> closeMoney;      // "money": FishStore::CloseMoney
+        static std::function<void(eng::GameObject& port)> sendPlayerFish;    // "portStoreFish": PortStore::SendPlayerFish
+        static std::function<void(eng::GameObject& dock)> dockEnter;         // "Dock": Dock::DockEnter
+        static std::function<void(eng::GameObject& dock)> dockExit;          // "Dock": Dock::DockExit
+        static std::function<void(eng::GameObject& chest)> chestEnter;       // "chest": Chest::ChestEnter
+        static std::function<void(eng::GameObject& chest)> chestExit;        // "chest": Chest::ChestExit
+        // "octopus": the volume's OctopusControl takes this player as its octopus's victim,
+        // shows its circle and calls Octopus::EnterPlayer with the player's transform.
+        static std::function<void(eng::GameObject& volume, Player& player)> octopusEnter;
+        static void Clear();
+    };
+
+private:
+    eng::Vec2 JoystickDirection() const;
+    void BoatControl();
+    void StoreMovement();
+    // The avatar's own rig (its hook or net and the fish on it) is not a place to enter.
+    bool IsOwnRig(const eng::Collider& other) const;
+    void Pay(eng::GameObject& volume);
+    void InstallStorageSeams();
+
+    eng::Vec3 moveVector_{0, 0, 0};
+    eng::CapsuleCollider* capsule_ = nullptr;
+};
+
+std::span<const char* const> EnumNames(Player::MovementType);
