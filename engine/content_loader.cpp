@@ -110,6 +110,7 @@ void Builder::AddComponents(GameObject& o, const json& list, const LoadContext& 
         // Fields sit beside "type", or in "fields" when one of them is itself named "type".
         bool nested = cj.contains("fields");
         JsonFields f(nested ? cj["fields"] : cj, where + " " + typeName, ctx);
+        f.SetOwner(&c);
         bool enabled = true;
         if (nested) {
             JsonFields outer(cj, where + " " + typeName, ctx);
@@ -219,6 +220,7 @@ void Builder::ApplySet(GameObject& instance, const json& set, const LoadContext&
                 continue;
             }
             JsonFields f(ct.value(), here, ctx);
+            f.SetOwner(found);
             bool enabled = found->enabled();
             f("enabled", enabled);
             found->SetEnabled(enabled);
@@ -260,7 +262,7 @@ void Builder::Resolve(const std::vector<GameObject*>& sceneRoots) {
             errors_.push_back(p.where + ": no object \"" + p.path + "\"");
             continue;
         }
-        if (!p.assign(t->gameObject()))
+        if (AssignReference(*p.owner, p.steps, t->gameObject()) == AssignResult::NoSuchComponent)
             errors_.push_back(p.where + ": the object \"" + p.path + "\" has no " + p.wanted);
     }
     pending.clear();

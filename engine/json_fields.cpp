@@ -165,38 +165,121 @@ void JsonFields::Enum(const char* name, int& v, std::span<const char* const> nam
     Error(name, "expected a name or a number");
 }
 
-void JsonFields::Reference(const char* name, std::function<bool(GameObject&)> assign, std::string wanted) {
+void JsonFields::Reference(const char* name, std::string wanted) {
     const json* j = Get(name);
     if (!j || j->is_null()) return;
     if (!j->is_string()) {
         Error(name, "expected an object path");
         return;
     }
-    if (!ctx_.pending) {
+    if (!ctx_.pending || !owner_) {
         Error(name, "object references are not allowed here");
         return;
     }
-    ctx_.pending->push_back({j->get<std::string>(), ctx_.file + ": " + where_ + FieldName(name), ctx_.root,
-                             std::move(assign), std::move(wanted)});
+    std::vector<FieldStep> steps = steps_;
+    if (!single_) steps.push_back({name, -1});
+    ctx_.pending->push_back({j->get<std::string>(), ctx_.file + ": " + where_ + FieldName(name), ctx_.root, owner_,
+                             std::move(steps), std::move(wanted)});
 }
 
-void JsonFields::Object(const char* name, GameObject*& v) {
-    Reference(name, [&v](GameObject& o) { v = &o; return true; }, "");
-}
+void JsonFields::Object(const char* name, GameObject*& v) { Reference(name, ""); }
 
-void JsonFields::TransformRef(const char* name, Transform*& v) {
-    Reference(name, [&v](GameObject& o) { v = &o.transform(); return true; }, "");
-}
+void JsonFields::TransformRef(const char* name, Transform*& v) { Reference(name, ""); }
 
-void JsonFields::ComponentRef(const char* name, const ComponentSlot& slot) {
-    auto find = slot.find;
-    auto set = slot.set;
-    Reference(name, [find, set](GameObject& o) {
-        Component* c = find(o);
-        if (!c) return false;
-        set(c);
+void JsonFields::ComponentRef(const char* name, const ComponentSlot& slot) { Reference(name, slot.typeName); }
+
+namespace {
+
+// Follows a list of steps through a component's fields and assigns the reference there.
+class PathAssign : public Fields {
+public:
+    PathAssign(const std::vector<FieldStep>& steps, GameObject& target) : steps_(steps), target_(target) {}
+    AssignResult result = AssignResult::FieldGone;
+
+    void Bool(const char* name, bool&) override { Other(name); }
+    void Int(const char* name, int&) override { Other(name); }
+    void Float(const char* name, float&) override { Other(name); }
+    void String(const char* name, std::string&) override { Other(name); }
+    void Vector(const char* name, Vec3&) override { Other(name); }
+    void Colour(const char* name, Color&) override { Other(name); }
+    void CurveField(const char* name, Curve&) override { Other(name); }
+    void Enum(const char* name, int&, std::span<const char* const>) override { Other(name); }
+    void TemplateRef(const char* name, Template*&) override { Other(name); }
+    void RecordRef(const char* name, const RecordSlot&) override { Other(name); }
+    void Object(const char* name, GameObject*& v) override {
+        if (Leaf(name)) {
+            v = &target_;
+            result = AssignResult::Assigned;
+        }
+    }
+    void TransformRef(const char* name, Transform*& v) override {
+        if (Leaf(name)) {
+            v = &target_.transform();
+            result = AssignResult::Assigned;
+        }
+    }
+    void ComponentRef(const char* name, const ComponentSlot& slot) override {
+        if (!Leaf(name)) return;
+        Component* c = slot.find(target_);
+        if (!c) {
+            result = AssignResult::NoSuchComponent;
+            return;
+        }
+        slot.set(c);
+        result = AssignResult::Assigned;
+    }
+    void List(const char* name, const ListSlot& slot) override {
+        if (!Enter(name)) return;
+        if (at_ >= steps_.size() || steps_[at_].index < 0) {
+            done_ = true;
+            return;
+        }
+        std::size_t index = static_cast<std::size_t>(steps_[at_++].index);
+        if (index >= slot.size()) {  // a later override shortened the list
+            done_ = true;
+            return;
+        }
+        element_ = true;
+        slot.element(*this, index);
+    }
+    void Struct(const char* name, const std::function<void(Fields&)>& inner) override {
+        if (Enter(name)) inner(*this);
+    }
+
+private:
+    // True when this visit is the next step of the way; consumes it.
+    bool Enter(const char* name) {
+        if (done_) return false;
+        if (element_) {
+            if (*name) return false;
+            element_ = false;  // the list element itself
+            return true;
+        }
+        if (at_ >= steps_.size() || steps_[at_].index >= 0 || steps_[at_].name != name) return false;
+        ++at_;
         return true;
-    }, slot.typeName);
+    }
+    bool Leaf(const char* name) {
+        if (!Enter(name)) return false;
+        done_ = true;
+        return at_ == steps_.size();
+    }
+    void Other(const char* name) {
+        if (Enter(name)) done_ = true;  // the way leads to a field that holds no reference
+    }
+    const std::vector<FieldStep>& steps_;
+    GameObject& target_;
+    std::size_t at_ = 0;
+    bool element_ = false;
+    bool done_ = false;
+};
+
+}  // namespace
+
+AssignResult AssignReference(Component& owner, const std::vector<FieldStep>& steps, GameObject& target) {
+    PathAssign walk(steps, target);
+    owner.Fields(walk);
+    return walk.result;
 }
 
 void JsonFields::TemplateRef(const char* name, Template*& v) {
@@ -234,6 +317,10 @@ void JsonFields::List(const char* name, const ListSlot& slot) {
     slot.resize(j->size());
     for (std::size_t i = 0; i < j->size(); ++i) {
         JsonFields element((*j)[i], where_ + FieldName(name) + "[" + std::to_string(i) + "]", ctx_, true);
+        std::vector<FieldStep> steps = steps_;
+        if (!single_) steps.push_back({name, -1});
+        steps.push_back({"", static_cast<int>(i)});
+        element.SetOwner(owner_, std::move(steps));
         slot.element(element, i);
     }
 }
@@ -246,6 +333,9 @@ void JsonFields::Struct(const char* name, const std::function<void(Fields&)>& in
         return;
     }
     JsonFields fields(*j, where_ + FieldName(name), ctx_);
+    std::vector<FieldStep> steps = steps_;
+    if (!single_ || *name) steps.push_back({name, -1});
+    fields.SetOwner(owner_, std::move(steps));
     inner(fields);
     fields.CheckUnknown({});
 }

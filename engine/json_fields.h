@@ -12,14 +12,27 @@ namespace eng {
 
 class Transform;
 
-// A reference waiting for every object of the load to exist.
+// One step from a component down to a field: a field name, or a list index.
+struct FieldStep {
+    std::string name;
+    int index = -1;
+};
+
+// A reference waiting for every object of the load to exist. It remembers the way from
+// its component to the field, not the field's address: a later override may resize a
+// list and move its elements.
 struct PendingReference {
     std::string path;
     std::string where;        // "file: object Component.field"
     Transform* contextRoot;   // nullptr: the scene's roots
-    std::function<bool(GameObject&)> assign;  // false: the object has no such component
+    Component* owner;
+    std::vector<FieldStep> steps;
     std::string wanted;       // for the error text
 };
+
+enum class AssignResult { Assigned, NoSuchComponent, FieldGone };
+// Walks owner's fields along `steps` and sets the reference found there to `target`.
+AssignResult AssignReference(Component& owner, const std::vector<FieldStep>& steps, GameObject& target);
 
 struct LoadContext {
     std::string file;
@@ -33,6 +46,11 @@ public:
     // `where` names the owner for errors ("island.json: Player Player"); `value` is an
     // object of fields, or (with single = true) one value read through the name "".
     JsonFields(const nlohmann::json& value, std::string where, const LoadContext& ctx, bool single = false);
+    // The component whose fields these are, for references (set before reading fields).
+    void SetOwner(Component* owner, std::vector<FieldStep> steps = {}) {
+        owner_ = owner;
+        steps_ = std::move(steps);
+    }
 
     // A key the caller owns (the component's "type"): never read as a field.
     void Reserve(const char* key) { reserved_ = key; }
@@ -58,7 +76,7 @@ public:
 private:
     const nlohmann::json* Get(const char* name);
     void Error(const char* name, const std::string& message);
-    void Reference(const char* name, std::function<bool(GameObject&)> assign, std::string wanted);
+    void Reference(const char* name, std::string wanted);
     std::string FieldName(const char* name) const;
 
     const nlohmann::json& value_;
@@ -66,6 +84,8 @@ private:
     LoadContext ctx_;
     bool single_;
     const char* reserved_ = nullptr;
+    Component* owner_ = nullptr;
+    std::vector<FieldStep> steps_;
     std::vector<std::string> used_;
 };
 

@@ -117,10 +117,10 @@ void World::WakeObjectTree(GameObject& root) {
         ActivateComponent(*root.components_[i]);
         if (!root.activeInHierarchy()) return;
     }
-    // Children may be added or removed by the hooks: walk a snapshot.
-    std::vector<Transform*> children = root.transform().children();
-    for (Transform* child : children)
-        if (child->parent() == &root.transform()) WakeObjectTree(child->gameObject());
+    // Hooks may add or move children: index the live list (no copy, so showing an object
+    // in steady play allocates nothing).
+    const std::vector<Transform*>& children = root.transform().children();
+    for (std::size_t i = 0; i < children.size(); ++i) WakeObjectTree(children[i]->gameObject());
 }
 
 void World::OnObjectActivated(GameObject& object) { WakeObjectTree(object); }

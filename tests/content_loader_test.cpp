@@ -11,13 +11,25 @@ namespace {
 
 class Tagged : public eng::Component {
 public:
+    struct Link {
+        Tagged* to = nullptr;
+        int weight = 0;
+        void Fields(eng::Fields& f) {
+            f("to", to);
+            f("weight", weight);
+        }
+    };
     std::string label;
     int value = 0;
     Tagged* other = nullptr;
+    std::vector<Tagged*> friends;
+    std::vector<Link> links;
     void Fields(eng::Fields& f) override {
         f("label", label);
         f("value", value);
         f("other", other);
+        f("friends", friends);
+        f("links", links);
     }
 };
 
@@ -52,6 +64,28 @@ TEST_F(ContentLoaderTest, TemplateInstancesResolveTheirOwnReferencesAndTakeOverr
     EXPECT_EQ(leftInner->value, 7);
     EXPECT_EQ(rightInner->value, 3);
     EXPECT_EQ(leftInner->other, world.Find("Target")->GetComponent<Tagged>());
+}
+
+TEST_F(ContentLoaderTest, OverridesMayReplaceReferenceListsWithLongerOnes) {
+    ASSERT_TRUE(world.LoadSceneFile("lists.json")) << (world.contentErrors().empty() ? "" : world.contentErrors()[0]);
+    auto* target = world.Find("Target")->GetComponent<Tagged>();
+    auto* longer = world.Find("Longer")->GetComponent<Tagged>();
+    auto* plain = world.Find("Plain")->GetComponent<Tagged>();
+    auto* plainInner = world.Find("Plain/Inner")->GetComponent<Tagged>();
+    // The template's own one-element lists.
+    ASSERT_EQ(plain->friends.size(), 1u);
+    EXPECT_EQ(plain->friends[0], plainInner);
+    ASSERT_EQ(plain->links.size(), 1u);
+    EXPECT_EQ(plain->links[0].to, plainInner);
+    // The override's longer lists win, element by element.
+    ASSERT_EQ(longer->friends.size(), 3u);
+    EXPECT_EQ(longer->friends[0], target);
+    EXPECT_EQ(longer->friends[1], plain);
+    EXPECT_EQ(longer->friends[2], target);
+    ASSERT_EQ(longer->links.size(), 2u);
+    EXPECT_EQ(longer->links[0].to, plain);
+    EXPECT_EQ(longer->links[1].to, target);
+    EXPECT_EQ(longer->links[1].weight, 2);
 }
 
 TEST_F(ContentLoaderTest, EveryAuthoringErrorIsReportedWithFileAndField) {
