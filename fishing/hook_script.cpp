@@ -109,7 +109,12 @@ void HookScript::Rest() {
 
 // ---------------------------------------------------------------- catching
 
-void HookScript::OnTriggerStay(eng::Collider& other) {
+// Every physics step of an overlap, its first one included: a hook that lands on a fish
+// must not miss it because the overlap began on the step it jumps back to rest.
+void HookScript::OnTriggerEnter(eng::Collider& other) { TryCatch(other); }
+void HookScript::OnTriggerStay(eng::Collider& other) { TryCatch(other); }
+
+void HookScript::TryCatch(eng::Collider& other) {
     if (!myFisher || !other.CompareTag("fish")) return;
     FishScript* fish = other.GetComponent<FishScript>();
     if (!fish) return;

@@ -48,6 +48,7 @@ public:
     eng::Vec3 startPosition() const { return startPosition_; }
 
     void Update() override;
+    void OnTriggerEnter(eng::Collider& other) override;
     void OnTriggerStay(eng::Collider& other) override;
     void Fields(eng::Fields& f) override;
     void Validate(std::vector<std::string>& problems) const override;
@@ -55,6 +56,7 @@ public:
 
 private:
     void Rest();
+    void TryCatch(eng::Collider& other);
     void CatchWithNet(FishScript& fish);
     void CatchWithHook(FishScript& fish);
     bool NetHasRoomFor(const FishScript& fish) const;

@@ -27,8 +27,10 @@ void Rod::Operations(eng::Operations<Rod>& ops) {
     ops("SetData", &Rod::SetData);
 }
 
-void Rod::Start() {
-    // The rope keeps hanging from this bone whatever model is shown later.
+void Rod::Awake() {
+    // Chosen before any level is loaded, and kept: the rope hangs from this bone whatever
+    // model is shown later. Not in Start, which the rod object's being hidden while the
+    // avatar walks would put off until the first boarding, after the saved level is in.
     if (rodLevel >= 0 && rodLevel < static_cast<int>(rodBoneList.size()))
         bonePos = rodBoneList[static_cast<std::size_t>(rodLevel)];
 }

@@ -11,14 +11,14 @@ public:
     int rodLevel = 0;
     std::vector<eng::GameObject*> rodList;      // one rod model per level
     std::vector<eng::Transform*> rodBoneList;   // the tip bone of each model
-    eng::Transform* bonePos = nullptr;          // chosen once, before the first frame
+    eng::Transform* bonePos = nullptr;          // chosen once, when the rod is created
     eng::GameObject* rodObject = nullptr;       // the model shown
 
     void Upgrade();
     void GetData();
     void SetData() {}
 
-    void Start() override;
+    void Awake() override;
     void Fields(eng::Fields& f) override;
     void Validate(std::vector<std::string>& problems) const override;
     static void Operations(eng::Operations<Rod>& ops);

@@ -193,6 +193,34 @@ protected:
         return false;
     }
 
+    // A content folder with the real resources (avatar, controllers, tuning records) and
+    // the avatar test scenes of tests/data/avatar.
+    void UseAvatarScenes() {
+        namespace fs = std::filesystem;
+        std::vector<std::pair<std::string, std::string>> files;
+        const fs::path real(REELPORT_CONTENT_DIR_FOR_TESTS);
+        for (const auto& entry : fs::recursive_directory_iterator(real / "resources"))
+            if (entry.is_regular_file())
+                files.emplace_back(fs::relative(entry.path(), real).string(), test::ReadFile(entry.path()));
+        for (const auto& entry : fs::directory_iterator(fs::path(REELPORT_TEST_DIR) / "data/avatar/scenes"))
+            files.emplace_back("scenes/" + entry.path().filename().string(), test::ReadFile(entry.path()));
+        UseContent(files);
+    }
+    bool LoadScene(const std::string& file) {
+        NewWorld();
+        if (!world->LoadSceneFile(file)) return false;
+        player = Player::scr;
+        if (!player) return false;
+        fisher = player->fisher;
+        hook = fisher->myHook;
+        rod = fisher->myRod;
+        anim = fisher->myAnim;
+        manager = GameManager::instance;
+        hub = GlobalSettings::scr;
+        boat = world->FindObjectOfType<TestBoat>();
+        return true;
+    }
+
     std::string ContentErrors() const {
         std::string all;
         if (world)
