@@ -42,18 +42,48 @@ void BM_BuildIslandNavMesh(benchmark::State& state) {
     for (const IslandPiece& p : IslandPieces())
         geometry.AddBox(glm::translate(eng::Mat4(1.0f), p.position), Vec3(0), p.size, p.walkable);
     eng::NavBuildSettings settings;
-    int polygons = 0;
+    int polygons = 0, tiles = 0;
     for (auto _ : state) {
         eng::NavMesh mesh;
         std::string error;
         if (!eng::NavMeshBuilder::Build(geometry, settings, mesh, error)) state.SkipWithError(error.c_str());
         polygons = mesh.polygonCount();
+        tiles = mesh.tileCount();
         benchmark::DoNotOptimize(mesh);
     }
     state.counters["polygons"] = polygons;
+    state.counters["tiles"] = tiles;
     state.counters["cellSize"] = settings.cellSize;
 }
 BENCHMARK(BM_BuildIslandNavMesh)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Showing a dock on the finished island: only the tiles under the dock are built again.
+void BM_IslandDockUpdate(benchmark::State& state) {
+    auto geometry = [](bool dock) {
+        eng::NavGeometry g;
+        for (const IslandPiece& p : IslandPieces())
+            g.AddBox(glm::translate(eng::Mat4(1.0f), p.position), Vec3(0), p.size, p.walkable);
+        if (dock) g.AddBox(glm::translate(eng::Mat4(1.0f), Vec3(-kHalf - 5, -0.5f, 10)), Vec3(0), {10, 1, 3}, true);
+        return g;
+    };
+    const eng::NavGeometry without = geometry(false), with = geometry(true);
+    eng::NavMesh mesh;
+    std::string error;
+    eng::NavMeshBuilder::Build(without, {}, mesh, error);
+    bool shown = false;
+    int rebuilt = 0;
+    for (auto _ : state) {
+        shown = !shown;
+        eng::NavMesh next;
+        if (!eng::NavMeshBuilder::Build(shown ? with : without, {}, next, error, &mesh))
+            state.SkipWithError(error.c_str());
+        rebuilt = next.tilesBuilt();
+        mesh = std::move(next);
+    }
+    state.counters["tiles"] = mesh.tileCount();
+    state.counters["tilesRebuilt"] = rebuilt;
+}
+BENCHMARK(BM_IslandDockUpdate)->Unit(benchmark::kMillisecond);
 
 // A world with the island surface and a hundred walkers, half on paths back and forth across
 // the island, half steered by velocity (as the avatar is).

@@ -69,6 +69,10 @@ void NavAgentMotion::Push(const NavMesh& mesh, const Vec3& offset) {
 
 bool NavAgentMotion::MeasureRemaining(const NavMesh& mesh) {
     if (path_.empty() || path_.polys[0] != location_.poly) return false;
+    // After stepping over a tile corner the corridor may bend back on itself; in plain sight
+    // of a near end, the straight line is the way.
+    if (path_.polyCount > 1 && glm::length(path_.end - location_.position) < kShortcutRange)
+        mesh.ShortcutCorridor(location_, path_.end, path_);
     if (!mesh.FindCorners(location_.position, path_, corners_)) return false;
     remaining_ = corners_.Length(location_.position);
     if (!corners_.reachesEnd && corners_.count > 0)

@@ -44,6 +44,13 @@ NavMesh& NavMesh::operator=(NavMesh&& other) noexcept = default;
 
 bool NavMesh::empty() const { return !impl_ || impl_->polygonCount == 0; }
 int NavMesh::polygonCount() const { return impl_ ? impl_->polygonCount : 0; }
+int NavMesh::tileCount() const {
+    if (!impl_) return 0;
+    int count = 0;
+    for (const Impl::Tile& t : impl_->tiles) count += t.data.empty() ? 0 : 1;
+    return count;
+}
+int NavMesh::tilesBuilt() const { return impl_ ? impl_->tilesBuilt : 0; }
 Vec3 NavMesh::boundsMin() const { return impl_ ? impl_->boundsMin : Vec3(0); }
 Vec3 NavMesh::boundsMax() const { return impl_ ? impl_->boundsMax : Vec3(0); }
 
@@ -125,6 +132,35 @@ NavLocation NavMesh::MoveAlongSurface(const NavLocation& from, const Vec3& targe
     }
     if (corridor) MergeCorridorStart(*corridor, visited.data(), visitedCount);
     return {poly, result};
+}
+
+bool NavMesh::ShortcutCorridor(const NavLocation& from, const Vec3& target, NavPath& path) const {
+    if (!Contains(from.poly) || path.empty()) return false;
+    std::array<dtPolyRef, 64> ray{};
+    int rayCount = 0;
+    float t = 0;
+    Vec3 normal(0);
+    const dtStatus status = impl_->query->raycast(from.poly, Ptr(from.position), Ptr(target), &impl_->filter, &t,
+                                                  Ptr(normal), ray.data(), &rayCount, static_cast<int>(ray.size()));
+    if (dtStatusFailed(status) || t < 1.0f || rayCount == 0 || dtStatusDetail(status, DT_BUFFER_TOO_SMALL)) return false;
+    // A clear line to the corridor's end is the whole corridor.
+    if (glm::length(target - path.end) <= 1e-4f) {
+        std::copy(ray.begin(), ray.begin() + rayCount, path.polys.begin());
+        path.polyCount = rayCount;
+        return true;
+    }
+    // Otherwise splice at the furthest corridor polygon the line passes over.
+    for (int i = path.polyCount - 1; i >= 0; --i)
+        for (int j = rayCount - 1; j >= 0; --j)
+            if (path.polys[i] == ray[j]) {
+                if (j >= i) return false;  // the corridor is no longer than the line there
+                const int keep = path.polyCount - i - 1;
+                std::copy(path.polys.begin() + i + 1, path.polys.begin() + path.polyCount, path.polys.begin() + j + 1);
+                std::copy(ray.begin(), ray.begin() + j + 1, path.polys.begin());
+                path.polyCount = j + 1 + keep;
+                return true;
+            }
+    return false;
 }
 
 float NavCorners::Length(const Vec3& from) const {

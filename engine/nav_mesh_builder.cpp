@@ -13,6 +13,11 @@ namespace {
 
 // More voxels than this in one build is a mistake in the settings (a sea at walker resolution).
 constexpr long long kMaxGridCells = 4096LL * 4096LL;
+// Tiles keep each region's contour short: Recast's polygon step grows steeply with contour
+// length, and one big island with holes in it is one very long contour.
+constexpr int kTileCells = 128;
+// Detour packs tile, polygon and salt into 32 bits and needs 10 for the salt.
+constexpr int kMaxTileAndPolyBits = 22;
 
 // Keeps Recast's own error text so a refusal can say why.
 class BuildContext : public rcContext {
@@ -60,7 +65,8 @@ bool CheckSettings(const NavBuildSettings& s, std::string& error) {
     return true;
 }
 
-rcConfig MakeConfig(const NavBuildSettings& s, const float* bmin, const float* bmax) {
+// The settings every tile shares; bounds and size are set per tile.
+rcConfig MakeConfig(const NavBuildSettings& s) {
     rcConfig cfg;
     std::memset(&cfg, 0, sizeof(cfg));
     cfg.cs = s.cellSize;
@@ -78,40 +84,105 @@ rcConfig MakeConfig(const NavBuildSettings& s, const float* bmin, const float* b
     cfg.maxVertsPerPoly = DT_VERTS_PER_POLYGON;
     cfg.detailSampleDist = s.cellSize * 6.0f;
     cfg.detailSampleMaxError = s.cellHeight;
-    rcVcopy(cfg.bmin, bmin);
-    rcVcopy(cfg.bmax, bmax);
-    // Room above the highest floor for the agent, so its clearance is voxelised too.
-    cfg.bmax[1] += s.agentHeight;
-    rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
+    cfg.tileSize = kTileCells;
+    // Voxels beyond the tile's edge, so erosion and regions agree across tile seams.
+    cfg.borderSize = cfg.walkableRadius + 3;
+    cfg.width = cfg.height = kTileCells + 2 * cfg.borderSize;
     return cfg;
 }
 
-// Walkable triangles first, then obstacles: where spans merge, an obstacle's top must win.
-bool Rasterize(BuildContext& ctx, const NavGeometry& g, const rcConfig& cfg, rcHeightfield& hf) {
-    const int nverts = static_cast<int>(g.vertices().size() / 3);
+// The tile grid over the geometry. Tiles sit on a grid anchored at the world origin, so a
+// tile keeps its place (and can be reused) when the geometry grows elsewhere.
+struct TileGrid {
+    float tileWidth;
+    int firstX, firstZ;  // world tile index of the grid's first tile
+    int countX, countZ;
+};
+
+TileGrid MakeGrid(const float* bmin, const float* bmax, float cellSize) {
+    TileGrid grid;
+    grid.tileWidth = kTileCells * cellSize;
+    grid.firstX = static_cast<int>(std::floor(bmin[0] / grid.tileWidth));
+    grid.firstZ = static_cast<int>(std::floor(bmin[2] / grid.tileWidth));
+    const int lastX = static_cast<int>(std::floor(bmax[0] / grid.tileWidth));
+    const int lastZ = static_cast<int>(std::floor(bmax[2] / grid.tileWidth));
+    grid.countX = lastX - grid.firstX + 1;
+    grid.countZ = lastZ - grid.firstZ + 1;
+    return grid;
+}
+
+struct Fnv {
+    std::uint64_t h = 1469598103934665603ull;
+    void Bytes(const void* data, std::size_t size) {
+        const auto* p = static_cast<const unsigned char*>(data);
+        for (std::size_t i = 0; i < size; ++i) h = (h ^ p[i]) * 1099511628211ull;
+    }
+    template <class T>
+    void Value(const T& v) {
+        Bytes(&v, sizeof(v));
+    }
+};
+
+bool ObstacleReaches(const NavGeometry::Obstacle& o, const rcConfig& cfg) {
+    float minX = o.footprint[0].x, maxX = minX, minZ = o.footprint[0].z, maxZ = minZ;
+    for (int i = 1; i < o.count; ++i) {
+        minX = std::min(minX, o.footprint[i].x);
+        maxX = std::max(maxX, o.footprint[i].x);
+        minZ = std::min(minZ, o.footprint[i].z);
+        maxZ = std::max(maxZ, o.footprint[i].z);
+    }
+    return !(maxX < cfg.bmin[0] || minX > cfg.bmax[0] || maxZ < cfg.bmin[2] || minZ > cfg.bmax[2]);
+}
+
+// Everything a tile is built from: the settings, its bounds, its triangles and obstacles.
+std::uint64_t TileInputHash(const NavGeometry& g, const NavBuildSettings& s, const rcConfig& cfg,
+                            const std::vector<int>& tris, const std::vector<unsigned char>& areas) {
+    Fnv fnv;
+    fnv.Value(s);
+    fnv.Bytes(cfg.bmin, sizeof(cfg.bmin));
+    fnv.Bytes(cfg.bmax, sizeof(cfg.bmax));
+    for (int index : tris) fnv.Bytes(g.vertices().data() + 3 * index, 3 * sizeof(float));
+    fnv.Bytes(areas.data(), areas.size());
+    for (const NavGeometry::Obstacle& o : g.obstacles()) {
+        if (!ObstacleReaches(o, cfg)) continue;
+        fnv.Bytes(o.footprint.data(), static_cast<std::size_t>(o.count) * sizeof(Vec3));
+        fnv.Value(o.minY);
+        fnv.Value(o.maxY);
+    }
+    return fnv.h;
+}
+
+// Triangles whose bounds reach into the tile (border included): walkable ones first, then
+// obstacles, because where spans merge an obstacle's top must win.
+void TrianglesForTile(const NavGeometry& g, const std::vector<unsigned char>& slopeOk, const rcConfig& cfg,
+                      std::vector<int>& tris, std::vector<unsigned char>& areas) {
+    tris.clear();
+    areas.clear();
+    const float* v = g.vertices().data();
     const int ntris = g.triangleCount();
-    std::vector<unsigned char> slopeOk(static_cast<std::size_t>(ntris), RC_NULL_AREA);
-    rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, g.vertices().data(), nverts, g.triangles().data(), ntris,
-                            slopeOk.data());
     for (int pass = 0; pass < 2; ++pass) {
-        std::vector<int> tris;
-        std::vector<unsigned char> areas;
         for (int t = 0; t < ntris; ++t) {
             const bool walkable = g.walkable()[static_cast<std::size_t>(t)] != 0;
             if (walkable != (pass == 0)) continue;
-            tris.insert(tris.end(), g.triangles().begin() + 3 * t, g.triangles().begin() + 3 * t + 3);
+            const int* tri = g.triangles().data() + 3 * t;
+            float minX = v[3 * tri[0]], maxX = minX, minZ = v[3 * tri[0] + 2], maxZ = minZ;
+            for (int k = 1; k < 3; ++k) {
+                minX = std::min(minX, v[3 * tri[k]]);
+                maxX = std::max(maxX, v[3 * tri[k]]);
+                minZ = std::min(minZ, v[3 * tri[k] + 2]);
+                maxZ = std::max(maxZ, v[3 * tri[k] + 2]);
+            }
+            if (maxX < cfg.bmin[0] || minX > cfg.bmax[0] || maxZ < cfg.bmin[2] || minZ > cfg.bmax[2]) continue;
+            tris.insert(tris.end(), tri, tri + 3);
             areas.push_back(walkable ? slopeOk[static_cast<std::size_t>(t)] : RC_NULL_AREA);
         }
-        if (tris.empty()) continue;
-        if (!rcRasterizeTriangles(&ctx, g.vertices().data(), nverts, tris.data(), areas.data(),
-                                  static_cast<int>(areas.size()), hf, cfg.walkableClimb))
-            return false;
     }
-    return true;
 }
 
-void CutObstacles(BuildContext& ctx, const NavGeometry& g, const NavBuildSettings& s, rcCompactHeightfield& chf) {
+void CutObstacles(BuildContext& ctx, const NavGeometry& g, const NavBuildSettings& s, const rcConfig& cfg,
+                  rcCompactHeightfield& chf) {
     for (const NavGeometry::Obstacle& o : g.obstacles()) {
+        if (!ObstacleReaches(o, cfg)) continue;
         std::array<float, 8 * 3> verts{};
         for (int i = 0; i < o.count; ++i) {
             verts[3 * i] = o.footprint[i].x;
@@ -132,29 +203,17 @@ bool Fail(std::string& error, const std::string& what, const BuildContext& ctx) 
     return false;
 }
 
-}  // namespace
-
-bool NavMeshBuilder::Build(const NavGeometry& geometry, const NavBuildSettings& settings, NavMesh& out,
-                           std::string& error) {
-    if (!CheckSettings(settings, error)) return false;
-    if (!geometry.HasWalkableTriangle()) {
-        error = "no walkable geometry to build from";
-        return false;
-    }
-    BuildContext ctx;
-    float bmin[3], bmax[3];
-    rcCalcBounds(geometry.vertices().data(), static_cast<int>(geometry.vertices().size() / 3), bmin, bmax);
-    rcConfig cfg = MakeConfig(settings, bmin, bmax);
-    if (static_cast<long long>(cfg.width) * cfg.height > kMaxGridCells) {
-        error = "area too large for cell size " + std::to_string(settings.cellSize) + " (" + std::to_string(cfg.width) +
-                " x " + std::to_string(cfg.height) + " cells); raise the cell size";
-        return false;
-    }
-
+// Voxelises one tile into Detour tile data; `out` stays empty when nothing on it can be walked.
+bool BuildTile(BuildContext& ctx, const NavGeometry& g, const NavBuildSettings& s, rcConfig cfg,
+               const std::vector<int>& tris, const std::vector<unsigned char>& areas, int tileX, int tileZ,
+               std::vector<unsigned char>& out, int& polygons, std::string& error) {
+    if (areas.empty()) return true;
     std::unique_ptr<rcHeightfield, HeightfieldFree> hf(rcAllocHeightfield());
     if (!hf || !rcCreateHeightfield(&ctx, *hf, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
         return Fail(error, "could not create the heightfield", ctx);
-    if (!Rasterize(ctx, geometry, cfg, *hf)) return Fail(error, "could not rasterize the geometry", ctx);
+    if (!rcRasterizeTriangles(&ctx, g.vertices().data(), static_cast<int>(g.vertices().size() / 3), tris.data(),
+                              areas.data(), static_cast<int>(areas.size()), *hf, cfg.walkableClimb))
+        return Fail(error, "could not rasterize the geometry", ctx);
     rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *hf);
     rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *hf);
     rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *hf);
@@ -164,31 +223,30 @@ bool NavMeshBuilder::Build(const NavGeometry& geometry, const NavBuildSettings& 
         return Fail(error, "could not build the compact heightfield", ctx);
     hf.reset();
     // Cut obstacles before eroding, so the agent radius keeps clear of them as of walls.
-    CutObstacles(ctx, geometry, settings, *chf);
+    CutObstacles(ctx, g, s, cfg, *chf);
     if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf)) return Fail(error, "could not erode the walkable area", ctx);
     if (!rcBuildDistanceField(&ctx, *chf)) return Fail(error, "could not build the distance field", ctx);
-    if (!rcBuildRegions(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea))
+    if (!rcBuildRegions(&ctx, *chf, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea))
         return Fail(error, "could not build regions", ctx);
 
     std::unique_ptr<rcContourSet, ContoursFree> contours(rcAllocContourSet());
     if (!contours || !rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *contours))
         return Fail(error, "could not build contours", ctx);
+    if (contours->nconts == 0) return true;
     std::unique_ptr<rcPolyMesh, PolyMeshFree> poly(rcAllocPolyMesh());
     if (!poly || !rcBuildPolyMesh(&ctx, *contours, cfg.maxVertsPerPoly, *poly))
         return Fail(error, "could not build the polygon mesh", ctx);
-    if (poly->npolys == 0) {
-        error = "no walkable polygon: the walkable area is too small, too steep or fully covered for this agent";
-        return false;
-    }
+    if (poly->npolys == 0) return true;
     std::unique_ptr<rcPolyMeshDetail, DetailFree> detail(rcAllocPolyMeshDetail());
     if (!detail ||
         !rcBuildPolyMeshDetail(&ctx, *poly, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *detail))
         return Fail(error, "could not build the detail mesh", ctx);
-    chf.reset();
-    contours.reset();
+    // A flat floor voxelises one cell thick, so the mesh lies a cell above it; Recast lifts the
+    // detail vertices a further cell. Lower both (corners below, through the tile's bounds) so
+    // agents stand on floors laid at whole cells, and within a cell of any other.
+    for (int i = 0; i < detail->nverts; ++i) detail->verts[3 * i + 1] -= 2.0f * cfg.ch;
 
     for (int i = 0; i < poly->npolys; ++i) poly->flags[i] = poly->areas[i] == RC_WALKABLE_AREA ? kNavWalkFlag : 0;
-
     dtNavMeshCreateParams params;
     std::memset(&params, 0, sizeof(params));
     params.verts = poly->verts;
@@ -203,37 +261,148 @@ bool NavMeshBuilder::Build(const NavGeometry& geometry, const NavBuildSettings& 
     params.detailVertsCount = detail->nverts;
     params.detailTris = detail->tris;
     params.detailTriCount = detail->ntris;
-    params.walkableHeight = settings.agentHeight;
-    params.walkableRadius = settings.agentRadius;
-    params.walkableClimb = settings.stepHeight;
+    params.walkableHeight = s.agentHeight;
+    params.walkableRadius = s.agentRadius;
+    params.walkableClimb = s.stepHeight;
+    params.tileX = tileX;
+    params.tileY = tileZ;
     rcVcopy(params.bmin, poly->bmin);
     rcVcopy(params.bmax, poly->bmax);
+    params.bmin[1] -= cfg.ch;
+    params.bmax[1] -= cfg.ch;
     params.cs = cfg.cs;
     params.ch = cfg.ch;
     params.buildBvTree = true;
-
     unsigned char* data = nullptr;
-    int dataSize = 0;
-    if (!dtCreateNavMeshData(&params, &data, &dataSize))
-        return Fail(error, "Detour refused the mesh data (" + std::to_string(poly->nverts) + " vertices)", ctx);
+    int size = 0;
+    if (!dtCreateNavMeshData(&params, &data, &size))
+        return Fail(error, "Detour refused a tile (" + std::to_string(poly->nverts) + " vertices)", ctx);
+    out.assign(data, data + size);
+    dtFree(data);
+    polygons = poly->npolys;
+    return true;
+}
 
-    auto impl = std::make_unique<NavMesh::Impl>();
-    impl->mesh = dtAllocNavMesh();
-    if (!impl->mesh) {
-        dtFree(data);
-        return Fail(error, "could not allocate the Detour mesh", ctx);
+int Bits(int count) {
+    int bits = 0;
+    while ((1 << bits) < count) ++bits;
+    return bits;
+}
+
+}  // namespace
+
+bool NavMeshBuilder::Build(const NavGeometry& geometry, const NavBuildSettings& settings, NavMesh& out,
+                           std::string& error, const NavMesh* previous) {
+    if (!CheckSettings(settings, error)) return false;
+    if (!geometry.HasWalkableTriangle()) {
+        error = "no walkable geometry to build from";
+        return false;
     }
-    // The mesh owns `data` once init succeeds.
-    if (dtStatusFailed(impl->mesh->init(data, dataSize, DT_TILE_FREE_DATA))) {
-        dtFree(data);
-        return Fail(error, "Detour refused the mesh", ctx);
+    const int nverts = static_cast<int>(geometry.vertices().size() / 3);
+    float bmin[3], bmax[3];
+    rcCalcBounds(geometry.vertices().data(), nverts, bmin, bmax);
+    // Room above the highest floor for the agent, so its clearance is voxelised too.
+    bmax[1] += settings.agentHeight;
+    int cellsX = 0, cellsZ = 0;
+    rcCalcGridSize(bmin, bmax, settings.cellSize, &cellsX, &cellsZ);
+    if (static_cast<long long>(cellsX) * cellsZ > kMaxGridCells) {
+        error = "area too large for cell size " + std::to_string(settings.cellSize) + " (" + std::to_string(cellsX) +
+                " x " + std::to_string(cellsZ) + " cells); raise the cell size";
+        return false;
+    }
+
+    BuildContext ctx;
+    rcConfig cfg = MakeConfig(settings);
+    const TileGrid grid = MakeGrid(bmin, bmax, settings.cellSize);
+    std::vector<unsigned char> slopeOk(static_cast<std::size_t>(geometry.triangleCount()), RC_NULL_AREA);
+    rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, geometry.vertices().data(), nverts,
+                            geometry.triangles().data(), geometry.triangleCount(), slopeOk.data());
+
+    auto reusable = [previous](int worldX, int worldZ, std::uint64_t hash) -> const NavMesh::Impl::Tile* {
+        if (!previous || !previous->impl_) return nullptr;
+        for (const NavMesh::Impl::Tile& t : previous->impl_->tiles)
+            if (t.worldX == worldX && t.worldZ == worldZ && t.inputHash == hash) return &t;
+        return nullptr;
+    };
+    auto impl = std::make_unique<NavMesh::Impl>();
+    std::vector<int> tris;
+    std::vector<unsigned char> areas;
+    int mostPolygons = 0, nonEmpty = 0;
+    const float border = static_cast<float>(cfg.borderSize) * cfg.cs;
+    for (int tz = 0; tz < grid.countZ; ++tz) {
+        for (int tx = 0; tx < grid.countX; ++tx) {
+            // From the world index alone, so a tile's bounds are bit-for-bit the same in every build.
+            const int worldX = grid.firstX + tx, worldZ = grid.firstZ + tz;
+            cfg.bmin[0] = static_cast<float>(worldX) * grid.tileWidth - border;
+            cfg.bmin[1] = bmin[1];
+            cfg.bmin[2] = static_cast<float>(worldZ) * grid.tileWidth - border;
+            cfg.bmax[0] = static_cast<float>(worldX + 1) * grid.tileWidth + border;
+            cfg.bmax[1] = bmax[1];
+            cfg.bmax[2] = static_cast<float>(worldZ + 1) * grid.tileWidth + border;
+            TrianglesForTile(geometry, slopeOk, cfg, tris, areas);
+            if (areas.empty()) continue;
+            NavMesh::Impl::Tile tile;
+            tile.worldX = worldX;
+            tile.worldZ = worldZ;
+            tile.inputHash = TileInputHash(geometry, settings, cfg, tris, areas);
+            if (const NavMesh::Impl::Tile* same = reusable(tile.worldX, tile.worldZ, tile.inputHash)) {
+                tile.data = same->data;
+                tile.polygons = same->polygons;
+            } else {
+                ++impl->tilesBuilt;
+                if (!BuildTile(ctx, geometry, settings, cfg, tris, areas, tile.worldX, tile.worldZ, tile.data,
+                               tile.polygons, error))
+                    return false;
+            }
+            if (!tile.data.empty()) {
+                ++nonEmpty;
+                mostPolygons = std::max(mostPolygons, tile.polygons);
+                impl->polygonCount += tile.polygons;
+            }
+            impl->tiles.push_back(std::move(tile));
+        }
+    }
+    if (nonEmpty == 0) {
+        error = "no walkable polygon: the walkable area is too small, too steep or fully covered for this agent";
+        return false;
+    }
+    const int tileBits = Bits(nonEmpty), polyBits = Bits(mostPolygons);
+    if (tileBits + polyBits > kMaxTileAndPolyBits) {
+        error = "too many tiles or polygons for one mesh (" + std::to_string(nonEmpty) + " tiles, up to " +
+                std::to_string(mostPolygons) + " polygons each); raise the cell size";
+        return false;
+    }
+
+    impl->mesh = dtAllocNavMesh();
+    if (!impl->mesh) return Fail(error, "could not allocate the Detour mesh", ctx);
+    dtNavMeshParams params;
+    std::memset(&params, 0, sizeof(params));
+    // Tiles are placed by their world index, so a reused tile lands where it was built.
+    params.orig[0] = params.orig[1] = params.orig[2] = 0;
+    params.tileWidth = params.tileHeight = grid.tileWidth;
+    params.maxTiles = 1 << tileBits;
+    params.maxPolys = 1 << polyBits;
+    if (dtStatusFailed(impl->mesh->init(&params))) return Fail(error, "Detour refused the mesh layout", ctx);
+    impl->boundsMin = Vec3(bmax[0], bmax[1], bmax[2]);
+    impl->boundsMax = Vec3(bmin[0], bmin[1], bmin[2]);
+    for (const NavMesh::Impl::Tile& tile : impl->tiles) {
+        if (tile.data.empty()) continue;
+        // Detour links tiles by writing into their data: it gets its own copy to keep.
+        const int size = static_cast<int>(tile.data.size());
+        auto* data = static_cast<unsigned char*>(dtAlloc(tile.data.size(), DT_ALLOC_PERM));
+        if (!data) return Fail(error, "could not allocate a tile", ctx);
+        std::memcpy(data, tile.data.data(), tile.data.size());
+        const auto* header = reinterpret_cast<const dtMeshHeader*>(data);
+        impl->boundsMin = glm::min(impl->boundsMin, Vec3(header->bmin[0], header->bmin[1], header->bmin[2]));
+        impl->boundsMax = glm::max(impl->boundsMax, Vec3(header->bmax[0], header->bmax[1], header->bmax[2]));
+        if (dtStatusFailed(impl->mesh->addTile(data, size, DT_TILE_FREE_DATA, 0, nullptr))) {
+            dtFree(data);
+            return Fail(error, "Detour refused a tile", ctx);
+        }
     }
     impl->query = dtAllocNavMeshQuery();
     if (!impl->query || dtStatusFailed(impl->query->init(impl->mesh, kNavQueryNodes)))
         return Fail(error, "could not set up the mesh query", ctx);
-    impl->polygonCount = poly->npolys;
-    impl->boundsMin = Vec3(poly->bmin[0], poly->bmin[1], poly->bmin[2]);
-    impl->boundsMax = Vec3(poly->bmax[0], poly->bmax[1], poly->bmax[2]);
     out.impl_ = std::move(impl);
     return true;
 }

@@ -3,6 +3,9 @@
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
 
+#include <cstdint>
+#include <vector>
+
 #include "platform/navigation.h"
 
 namespace eng {
@@ -10,12 +13,23 @@ namespace eng {
 static_assert(sizeof(dtPolyRef) == sizeof(NavPolyRef), "NavPolyRef must hold a Detour polygon reference");
 
 struct NavMesh::Impl {
+    // A tile as built, before Detour links it (Detour writes into the data it is given), so
+    // the next build can hand an unchanged tile to a new mesh without building it again.
+    struct Tile {
+        int worldX = 0, worldZ = 0;  // tile index counted from the world origin
+        std::uint64_t inputHash = 0;
+        std::vector<unsigned char> data;  // empty: nothing walkable on this tile
+        int polygons = 0;
+    };
+
     dtNavMesh* mesh = nullptr;
     dtNavMeshQuery* query = nullptr;
     dtQueryFilter filter;
     Vec3 boundsMin{0, 0, 0};
     Vec3 boundsMax{0, 0, 0};
     int polygonCount = 0;
+    std::vector<Tile> tiles;
+    int tilesBuilt = 0;
 
     Impl() = default;
     Impl(const Impl&) = delete;

@@ -92,7 +92,8 @@ bool NavMeshSurface::Build(std::uint64_t hash) {
     lastBuildOk_ = false;
     NavMesh fresh;
     std::string error;
-    if (!NavMeshBuilder::Build(geometry_, settings(), fresh, error)) {
+    // Tiles whose input is unchanged come from the current mesh.
+    if (!NavMeshBuilder::Build(geometry_, settings(), fresh, error, &mesh_)) {
         Log::Error("NavMeshSurface on '" + PathOf(gameObject()) + "' (agent type " + std::to_string(agentTypeID) +
                    "): " + error + (hasNavMesh() ? "; keeping the previous mesh" : "; it has no mesh"));
         return false;

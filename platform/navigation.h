@@ -117,6 +117,8 @@ public:
 
     bool empty() const;
     int polygonCount() const;
+    int tileCount() const;   // tiles with something walkable
+    int tilesBuilt() const;  // tiles voxelised for this mesh; the others came from the previous one
     Vec3 boundsMin() const;
     Vec3 boundsMax() const;
     bool Contains(NavPolyRef poly) const;
@@ -133,6 +135,10 @@ public:
     // Moves from `from` toward `target` over the surface: slides along edges, never leaves the
     // mesh, y on the surface. With a corridor, its start follows the polygons crossed.
     NavLocation MoveAlongSurface(const NavLocation& from, const Vec3& target, NavPath* corridor = nullptr) const;
+    // When `target` is in plain sight of `from` over the surface, replaces the corridor up to
+    // there with the polygons under the straight line. A corridor bent back round a tile
+    // corner the agent stepped over gets straight again. False when the way is blocked.
+    bool ShortcutCorridor(const NavLocation& from, const Vec3& target, NavPath& path) const;
 
 private:
     friend class NavMeshBuilder;
@@ -142,10 +148,12 @@ private:
 
 class NavMeshBuilder {
 public:
-    // Voxelises `geometry` and builds a single-tile mesh into `out`. On failure `out` is left
-    // as it was and `error` says why (bad settings, no walkable polygon, Recast/Detour refusal).
+    // Voxelises `geometry` tile by tile and builds the mesh into `out`. Tiles whose input and
+    // settings match a tile of `previous` are taken from it instead of being built again.
+    // On failure `out` is left as it was and `error` says why (bad settings, no walkable
+    // polygon, Recast/Detour refusal).
     static bool Build(const NavGeometry& geometry, const NavBuildSettings& settings, NavMesh& out,
-                      std::string& error);
+                      std::string& error, const NavMesh* previous = nullptr);
 };
 
 struct NavAgentParams {
@@ -161,6 +169,7 @@ class NavAgentMotion {
 public:
     static constexpr float kArriveEpsilon = 0.01f;   // arrived when this close past the stopping distance
     static constexpr float kResumeDistance = 0.2f;   // pushed this far from the goal, walk back
+    static constexpr float kShortcutRange = 10.0f;   // looks for a straight line to a goal this near
 
     // Puts the agent on the mesh point nearest `position`; drops the path. False when the mesh is empty.
     bool Place(const NavMesh& mesh, const Vec3& position);

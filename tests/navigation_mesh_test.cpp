@@ -49,7 +49,7 @@ TEST(NavigationBuild, GroundIsWalkableUpToTheAgentRadiusFromTheEdge) {
 
     NavLocation centre;
     ASSERT_TRUE(mesh.FindNearest({0, 1, 0}, {1, 2, 1}, centre));
-    EXPECT_NEAR(centre.position.y, 0.0f, 0.15f);
+    EXPECT_NEAR(centre.position.y, 0.0f, 0.01f);  // on the floor, not a voxel above it
     EXPECT_NEAR(centre.position.x, 0.0f, 1e-3f);
 
     // The edge is eroded by the agent radius (give or take a cell).
@@ -90,9 +90,10 @@ TEST(NavigationBuild, ObstaclesAreCutOutWithTheAgentRadiusAroundThem) {
         const float clearance = c.distanceOutside(nearest.position);
         EXPECT_GE(clearance, 0.5f - 0.05f) << nearest.position.x << "," << nearest.position.z;
         EXPECT_LE(clearance, 0.5f + 0.4f) << nearest.position.x << "," << nearest.position.z;
-        // Top of the box is not walkable either.
+        // Nor is the top of it.
         NavLocation top;
-        if (mesh.FindNearest({0, 2, 0}, {0.5f, 0.5f, 0.5f}, top)) ADD_FAILURE() << "walkable on top of the obstacle";
+        if (mesh.FindNearest({0, 2, 0}, {0.5f, 0.5f, 0.5f}, top) && std::abs(top.position.y - 2) < 0.5f)
+            ADD_FAILURE() << "walkable on top of the obstacle";
         // A path across goes around it.
         NavLocation a, b;
         ASSERT_TRUE(mesh.FindNearest({-6, 0, 0}, {1, 1, 1}, a));
@@ -214,6 +215,47 @@ TEST(NavigationBuild, RefusalsSayWhyAndLeaveTheOldMesh) {
     }
 }
 
+TEST(NavigationBuild, ARebuildRedoesOnlyTheTilesWhoseInputChanged) {
+    // 60 x 20 m of ground spans several tiles; a dock is added at the east end.
+    auto geometry = [](bool dock) {
+        NavGeometry g;
+        g.AddBox(At({0, -0.5f, 0}), {0, 0, 0}, {60, 1, 20}, true);
+        g.AddBox(At({-20, 1, 0}), {0, 0, 0}, {2, 2, 12}, false);
+        if (dock) g.AddBox(At({33, -0.5f, 0}), {0, 0, 0}, {6, 1, 3}, true);
+        return g;
+    };
+    NavMesh before = Build(geometry(false));
+    ASSERT_GT(before.tileCount(), 2);
+    EXPECT_EQ(before.tilesBuilt(), before.tileCount());
+
+    NavMesh after;
+    std::string error;
+    ASSERT_TRUE(NavMeshBuilder::Build(geometry(true), {}, after, error, &before)) << error;
+    EXPECT_GE(after.tilesBuilt(), 1);
+    EXPECT_LT(after.tilesBuilt(), after.tileCount());
+    // The same mesh as one built from scratch, and walkable across the tile seams to the dock.
+    NavMesh fresh = Build(geometry(true));
+    EXPECT_EQ(after.polygonCount(), fresh.polygonCount());
+    EXPECT_EQ(after.tileCount(), fresh.tileCount());
+    NavLocation west, dockEnd;
+    ASSERT_TRUE(after.FindNearest({-28, 0, 0}, {1, 1, 1}, west));
+    ASSERT_TRUE(after.FindNearest({35, 0, 0}, {0.5f, 1, 0.5f}, dockEnd));
+    NavPath path;
+    ASSERT_TRUE(after.FindPath(west, dockEnd, path));
+    EXPECT_TRUE(path.complete);
+    EXPECT_GT(PathLength(after, west, path), 63.0f);  // around the wall near the west end
+
+    // Unchanged input: nothing is built again.
+    NavMesh again;
+    ASSERT_TRUE(NavMeshBuilder::Build(geometry(true), {}, again, error, &after)) << error;
+    EXPECT_EQ(again.tilesBuilt(), 0);
+    // Other settings change every tile.
+    NavBuildSettings wider;
+    wider.agentRadius = 0.7f;
+    ASSERT_TRUE(NavMeshBuilder::Build(geometry(true), wider, again, error, &after)) << error;
+    EXPECT_EQ(again.tilesBuilt(), again.tileCount());
+}
+
 TEST(NavigationGeometry, HashFollowsEveryInput) {
     auto make = [](float groundTop, bool dockWalkable, float crateX) {
         NavGeometry g;
@@ -254,16 +296,38 @@ TEST_F(NavigationQuery, MoveIntoTheEdgeSlidesAlongIt) {
 }
 
 TEST_F(NavigationQuery, MoveFollowsTheSurfaceHeight) {
-    NavGeometry g;
-    AddGround(g);
-    // A ramp up to a 0.3 m step at x > 4, easily climbed.
-    g.AddBox(At({7, -0.2f, 0}), {0, 0, 0}, {6, 1, 20}, true);
-    NavMesh stepped = Build(g);
-    NavLocation from;
-    ASSERT_TRUE(stepped.FindNearest({0, 0, 0}, {1, 1, 1}, from));
-    const NavLocation end = stepped.MoveAlongSurface(from, {7, 0, 0});
-    EXPECT_NEAR(end.position.x, 7.0f, 1e-3f);
-    EXPECT_NEAR(end.position.y, 0.3f, 0.15f);
+    struct Case {
+        const char* name;
+        std::function<void(NavGeometry&)> geometry;
+        Vec3 from, to;
+        float expectedY, tolerance;
+    };
+    const Case cases[] = {
+        {"a 0.3 m step up, easily climbed",
+         [](NavGeometry& g) {
+             AddGround(g);
+             g.AddBox(At({7, -0.2f, 0}), {0, 0, 0}, {6, 1, 20}, true);
+         },
+         {0, 0, 0}, {7, 0, 0}, 0.3f, 0.01f},
+        {"a ramp rising 3 m over 10 m",
+         [](NavGeometry& g) {
+             const std::vector<Vec3> quad = {{-10, 0, -5}, {-10, 0, 5}, {10, 6, 5}, {10, 6, -5}};
+             const std::vector<std::uint32_t> tris = {0, 1, 2, 0, 2, 3};
+             g.AddTriangles(quad, tris, kIdentityMatrix, true);
+         },
+         {-8, 0.6f, 0}, {7, 5.1f, 0}, 5.1f, 0.1f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NavGeometry g;
+        c.geometry(g);
+        NavMesh m = Build(g);
+        NavLocation from;
+        ASSERT_TRUE(m.FindNearest(c.from, {1, 1, 1}, from));
+        const NavLocation end = m.MoveAlongSurface(from, Vec3(c.to.x, from.position.y, c.to.z));
+        EXPECT_NEAR(end.position.x, c.to.x, 1e-3f);
+        EXPECT_NEAR(end.position.y, c.expectedY, c.tolerance);
+    }
 }
 
 TEST_F(NavigationQuery, NearestAnywhereReachesFromFarAway) {

@@ -200,6 +200,30 @@ TEST(NavigationMotion, UnreachableGoalEndsAtTheClosestReachablePoint) {
     EXPECT_EQ(agent.velocity(), Vec3(0, 0, 0));
 }
 
+TEST(NavigationMotion, AWindingTripLongerThanOneCorridorStillArrives) {
+    // A 220 m strip with posts from alternate sides: the way weaves through more polygons
+    // than a corridor holds, so the agent replans near the end of each.
+    constexpr float kLength = 220;
+    NavGeometry g;
+    g.AddBox(At({kLength / 2, -0.5f, 0}), {0, 0, 0}, {kLength, 1, 6}, true);
+    int post = 0;
+    for (float x = 3; x < kLength - 3; x += 2.6f, ++post)
+        g.AddBox(At({x, 1, post % 2 ? 1.2f : -1.2f}), {0, 0, 0}, {0.4f, 2, 3.6f}, false);
+    NavMesh mesh;
+    std::string error;
+    ASSERT_TRUE(eng::NavMeshBuilder::Build(g, {}, mesh, error)) << error;
+    NavAgentMotion agent;
+    ASSERT_TRUE(agent.Place(mesh, {1, 0, 0}));
+    ASSERT_TRUE(agent.SetDestination(mesh, {kLength - 1, 0, 0}));
+    ASSERT_TRUE(agent.path().truncated);
+    NavAgentParams quick;
+    quick.speed = 10;
+    quick.acceleration = 60;
+    WalkUntilArrived(agent, mesh, quick, 60 * 60);
+    ASSERT_TRUE(agent.arrived());
+    EXPECT_NEAR(agent.location().position.x, kLength - 1, 0.05f);
+}
+
 TEST(NavigationMotion, StoppedResetAndUnplacedAgentsDoNotMove) {
     const NavMesh mesh = BuildGround(false);
     NavAgentMotion agent;

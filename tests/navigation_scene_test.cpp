@@ -27,6 +27,12 @@ constexpr float kEdge = 10.0f - 0.5f - 0.2f;  // where the ground's mesh ends (s
 
 Vec3 Flat(const Vec3& v) { return Vec3(v.x, 0, v.z); }
 
+// Floor right at `p`: the nearest mesh point lies within a few centimetres across.
+bool WalkableAt(const eng::NavMesh& mesh, const Vec3& p) {
+    eng::NavLocation at;
+    return mesh.FindNearest(p, {0.1f, 0.5f, 0.1f}, at) && glm::length(Flat(at.position - p)) < 0.05f;
+}
+
 bool LogHasErrorContaining(const std::string& text) {
     for (const auto& e : eng::Log::Entries())
         if (e.level == eng::Log::Level::Error && e.text.find(text) != std::string::npos) return true;
@@ -152,6 +158,18 @@ TEST_F(NavigationScene, VelocityIntoAWallSlidesAlongItAndStaysOnTheMesh) {
         EXPECT_NEAR(avatar.transform().position().z - c.start.z, 3.0f, 0.1f);  // slid all three seconds
         EXPECT_EQ(avatar.transform().rotation(), eng::kIdentity);              // updateRotation off
     }
+}
+
+TEST_F(NavigationScene, TurnsTowardItsVelocityAtItsAngularSpeed) {
+    NavMeshAgent& agent = AddAgent("Avatar", {0, 0, 0});
+    agent.angularSpeed = 90;
+    world.Step(kDt);
+    agent.SetVelocity({1, 0, 0});  // facing +z, told to go +x: a quarter turn, one second
+    for (int i = 0; i < 30; ++i) world.Step(kDt);
+    const Vec3 halfway = agent.transform().forward();
+    EXPECT_NEAR(glm::degrees(std::atan2(halfway.x, halfway.z)), 45.0f, 0.5f);
+    for (int i = 0; i < 40; ++i) world.Step(kDt);
+    EXPECT_NEAR(glm::dot(agent.transform().forward(), Vec3(1, 0, 0)), 1.0f, 1e-5f);
 }
 
 TEST_F(NavigationScene, ARebuiltSurfaceTakesInANewlyShownDock) {
@@ -355,15 +373,13 @@ TEST_F(NavigationScene, RenderersAndCollectorsAddGeometry) {
     world.Step(kDt);
     eng::RemoveNavGeometryCollector(raft);
     ASSERT_TRUE(surface->hasNavMesh());
-    eng::NavLocation at;
-    const Vec3 probe(0.1f, 0.3f, 0.1f);
-    EXPECT_TRUE(surface->navMesh().FindNearest({12.5f, 0, 0}, probe, at)) << "jetty";
-    EXPECT_FALSE(surface->navMesh().FindNearest({12.5f, 0, 6}, probe, at)) << "closed jetty";
-    EXPECT_TRUE(surface->navMesh().FindNearest({0, 0, -13}, probe, at)) << "raft";
+    EXPECT_TRUE(WalkableAt(surface->navMesh(), {12.5f, 0, 0})) << "jetty";
+    EXPECT_FALSE(WalkableAt(surface->navMesh(), {12.5f, 0, 6})) << "closed jetty";
+    EXPECT_TRUE(WalkableAt(surface->navMesh(), {0, 0, -13})) << "raft";
     // Without the collector the input differs: the update rebuilds, and the raft is gone.
     EXPECT_TRUE(surface->UpdateNavMesh());
     EXPECT_EQ(surface->buildCount(), 2);
-    EXPECT_FALSE(surface->navMesh().FindNearest({0, 0, -13}, probe, at)) << "raft";
+    EXPECT_FALSE(WalkableAt(surface->navMesh(), {0, 0, -13})) << "raft";
 }
 
 TEST_F(NavigationScene, LoadsFromASceneFile) {
@@ -398,8 +414,9 @@ TEST_F(NavigationScene, LoadsFromASceneFile) {
     ASSERT_TRUE(isle->hasNavMesh());
     EXPECT_EQ(dealer->surface(), isle);
     EXPECT_NEAR(dealer->transform().position().y, dealer->meshPosition().y + 0.5f, 1e-4f);
-    eng::NavLocation at;
-    EXPECT_FALSE(isle->navMesh().FindNearest({0, 0, 0}, {0.5f, 0.5f, 0.5f}, at)) << "the pond is cut out";
+    EXPECT_FALSE(WalkableAt(isle->navMesh(), {0, 0, 0})) << "the pond is cut out";
+    EXPECT_FALSE(WalkableAt(isle->navMesh(), {2.2f, 0, 0})) << "and the radius around it";
+    EXPECT_TRUE(WalkableAt(isle->navMesh(), {2.5f, 0, 0}));
     // Walks at its own speed and stops a metre short.
     ASSERT_TRUE(dealer->SetDestination({5, 0, -5}));
     for (int i = 0; i < 60; ++i) world.Step(kDt);
