@@ -52,12 +52,34 @@ UiRect RootRect(const Canvas& canvas, Vec2 screenSize, float scale) {
     return {-rt->sizeDelta * rt->pivot, rt->sizeDelta};
 }
 
-UiRect RectOf(const GameObject& object, const Canvas* root, Vec2 screenSize, float scale) {
-    if (root && &root->gameObject() == &object) return RootRect(*root, screenSize, scale);
+// An object's rect in its own unscaled units, and how those map to canvas units: its own
+// scale and its parents' scales (pop-up animations scale UI objects) shrink it around
+// the pivot, children included.
+struct Placed {
+    UiRect local;
+    Vec2 scale{1, 1};
+    Vec2 offset{0, 0};
+    UiRect Canvas() const { return {offset + local.min * scale, local.size * scale}; }
+};
+
+Placed PlaceRect(const GameObject& object, const Canvas* root, Vec2 screenSize, float scale) {
+    if (root && &root->gameObject() == &object) return {RootRect(*root, screenSize, scale)};
     const Transform* parent = object.transform().parent();
-    UiRect parentRect = parent ? RectOf(parent->gameObject(), root, screenSize, scale) : UiRect{Vec2(0, 0), screenSize};
+    Placed p = parent ? PlaceRect(parent->gameObject(), root, screenSize, scale) : Placed{UiRect{Vec2(0, 0), screenSize}};
     const RectTransform* rt = object.GetComponent<RectTransform>();
-    return rt ? LayoutChildRect(parentRect, rt->layout()) : parentRect;
+    if (!rt) return p;
+    Placed out;
+    out.local = LayoutChildRect(p.local, rt->layout());
+    Vec3 own = object.transform().localScale();
+    Vec2 k(own.x, own.y);
+    Vec2 pivot = out.local.min + out.local.size * rt->pivot;
+    out.scale = p.scale * k;
+    out.offset = p.offset + p.scale * pivot * (Vec2(1, 1) - k);
+    return out;
+}
+
+UiRect RectOf(const GameObject& object, const Canvas* root, Vec2 screenSize, float scale) {
+    return PlaceRect(object, root, screenSize, scale).Canvas();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/input.h"
+#include "platform/registry.h"
 #include "platform/ui.h"
 #include "platform/world.h"
 
@@ -248,6 +249,47 @@ TEST(UiHierarchyOrder, ParentsFirstThenSiblingSubtreesInOrder) {
             EXPECT_EQ(eng::HierarchyBefore(*order[i], *order[j]), i < j) << i << " before " << j;
     EXPECT_FALSE(eng::HierarchyBefore(a.transform(), other.transform()));
     EXPECT_FALSE(eng::HierarchyBefore(other.transform(), a.transform()));
+}
+
+}  // namespace
+
+namespace {
+
+// Pop-ups scale UI objects through their transform: the rect shrinks about its pivot, and
+// its children with it.
+TEST(UiTransformScale, ScaleShrinksTheRectAboutItsPivotWithItsChildren) {
+    eng::RegisterEngineTypes();
+    eng::World world;
+    auto& canvasObject = world.CreateObject("Canvas");
+    canvasObject.AddComponent<eng::Canvas>();
+    auto& panelObject = world.CreateObject("Panel", &canvasObject.transform());
+    auto& panel = panelObject.AddComponent<eng::RectTransform>();
+    panel.anchorMin = panel.anchorMax = {0, 0};
+    panel.pivot = {0.5f, 0.5f};
+    panel.anchoredPosition = {100, 100};
+    panel.sizeDelta = {80, 40};
+    auto& childObject = world.CreateObject("Child", &panelObject.transform());
+    auto& child = childObject.AddComponent<eng::RectTransform>();
+    child.anchorMin = {0, 0};
+    child.anchorMax = {0, 0};
+    child.pivot = {0, 0};
+    child.anchoredPosition = {0, 0};
+    child.sizeDelta = {20, 10};
+    const eng::Vec2 screen(400, 400);
+    eng::UiRect full = panel.CanvasRect(screen);
+    EXPECT_FLOAT_EQ(full.min.x, 60);
+    EXPECT_FLOAT_EQ(full.size.x, 80);
+    panelObject.transform().SetLocalScale({0.5f, 0.5f, 1});
+    eng::UiRect half = panel.CanvasRect(screen);
+    EXPECT_FLOAT_EQ(half.size.x, 40);
+    EXPECT_FLOAT_EQ(half.size.y, 20);
+    EXPECT_FLOAT_EQ(half.min.x + half.size.x / 2, 100);  // still centred on its pivot
+    EXPECT_FLOAT_EQ(half.min.y + half.size.y / 2, 100);
+    eng::UiRect c = child.CanvasRect(screen);
+    EXPECT_FLOAT_EQ(c.min.x, half.min.x);  // the child sits at the scaled corner
+    EXPECT_FLOAT_EQ(c.size.x, 10);
+    panelObject.transform().SetLocalScale({0, 0, 1});
+    EXPECT_FLOAT_EQ(panel.CanvasRect(screen).size.x, 0);
 }
 
 }  // namespace
