@@ -35,6 +35,35 @@ void MergeCorridorStart(NavPath& path, const dtPolyRef* visited, int visitedCoun
     path.polyCount = prefix + keep;
 }
 
+// The nearest point of the polygons a box touches that lies inside the box. (Detour's own
+// nearest-polygon search may answer with a point well outside it: a polygon counts when its
+// bounds reach into the box.)
+class NearestInBox : public dtPolyQuery {
+public:
+    NearestInBox(const dtNavMeshQuery& query, const Vec3& centre, const Vec3& halfExtents)
+        : query_(query), centre_(centre), halfExtents_(halfExtents) {}
+    void process(const dtMeshTile*, dtPoly**, dtPolyRef* refs, int count) override {
+        for (int i = 0; i < count; ++i) {
+            Vec3 closest(0);
+            bool over = false;
+            if (dtStatusFailed(query_.closestPointOnPoly(refs[i], Ptr(centre_), Ptr(closest), &over))) continue;
+            const Vec3 offset = glm::abs(closest - centre_);
+            if (offset.x > halfExtents_.x || offset.y > halfExtents_.y || offset.z > halfExtents_.z) continue;
+            const float distance = SqrMagnitude(closest - centre_);
+            if (best.poly == 0 || distance < bestDistance) {
+                best = {refs[i], closest};
+                bestDistance = distance;
+            }
+        }
+    }
+    NavLocation best;
+
+private:
+    const dtNavMeshQuery& query_;
+    Vec3 centre_, halfExtents_;
+    float bestDistance = 0;
+};
+
 }  // namespace
 
 NavMesh::NavMesh() = default;
@@ -58,13 +87,14 @@ bool NavMesh::Contains(NavPolyRef poly) const { return impl_ && poly != 0 && imp
 
 bool NavMesh::FindNearest(const Vec3& point, const Vec3& halfExtents, NavLocation& out) const {
     if (empty()) return false;
-    dtPolyRef ref = 0;
-    Vec3 nearest = point;
-    const dtStatus status = impl_->query->findNearestPoly(Ptr(point), Ptr(halfExtents), &impl_->filter, &ref, Ptr(nearest));
-    if (dtStatusFailed(status) || ref == 0) return false;
-    out = {ref, nearest};
+    NearestInBox search(*impl_->query, point, halfExtents);
+    if (dtStatusFailed(impl_->query->queryPolygons(Ptr(point), Ptr(halfExtents), &impl_->filter, &search)) ||
+        !search.best.valid())
+        return false;
+    out = search.best;
     return true;
 }
+
 
 bool NavMesh::FindNearestAnywhere(const Vec3& point, NavLocation& out) const {
     if (empty()) return false;
