@@ -7,6 +7,10 @@
 #include "platform/world.h"
 
 std::vector<ResourcesSpawner::Preloader> ResourcesSpawner::preloaders;
+namespace {
+// The resources the cached templates came from; unloading them empties the cache.
+unsigned g_cacheGeneration = 0;
+}  // namespace
 ResourcesSpawner::TemplateLoader ResourcesSpawner::loadTemplate = &eng::Resources::LoadTemplate;
 std::function<void(eng::GameObject&)> ResourcesSpawner::registerTutorialObject;
 
@@ -28,6 +32,10 @@ void ResourcesSpawner::Start() {
 }
 
 void ResourcesSpawner::CheckPreloader() {
+    if (g_cacheGeneration != eng::Resources::Generation()) {
+        preloaders.clear();
+        g_cacheGeneration = eng::Resources::Generation();
+    }
     for (const Preloader& entry : preloaders) {
         if (entry.path == path) {
             Spawn(entry);

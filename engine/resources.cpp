@@ -100,7 +100,14 @@ Record* LoadRecord(std::string_view path) {
 
 const std::string& TemplatePath(const Template& t) { return t.path; }
 
+namespace {
+unsigned g_generation = 1;
+}
+
+unsigned Generation() { return g_generation; }
+
 void UnloadAll() {
+    ++g_generation;
     Get().templates.clear();
     Get().records.clear();
     Get().missing.clear();

@@ -39,8 +39,10 @@ T* Load(std::string_view path) {
     return dynamic_cast<T*>(LoadRecord(path));
 }
 const std::string& TemplatePath(const Template& t);
-// Drops every cached resource (tests).
+// Drops every cached resource (tests, a new content folder).
 void UnloadAll();
+// Changes whenever UnloadAll() ran: caches of loaded templates outside this one compare it.
+unsigned Generation();
 
 }  // namespace Resources
 }  // namespace eng

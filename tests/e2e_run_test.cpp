@@ -56,4 +56,32 @@ TEST_F(GameRunTest, TheIslandLoadsTheSavedProgressOnItsFirstFrameAndSavesOnQuit)
     EXPECT_EQ(written.gameProgressValue, 0.45f);
 }
 
+TEST_F(GameRunTest, WithLoadingDisabledAWholeRunLeavesTheSaveFileUntouched) {
+    // The shipped content with one setting changed.
+    contentDir = test::MakeTempDir("content");
+    std::filesystem::copy(REELPORT_CONTENT_DIR_FOR_TESTS, contentDir, std::filesystem::copy_options::recursive);
+    std::string settings = test::ReadFile(contentDir / "resources/SettingsData.json");
+    const std::string on = R"("loadSaveData": true)";
+    ASSERT_NE(settings.find(on), std::string::npos);
+    settings.replace(settings.find(on), on.size(), R"("loadSaveData": false)");
+    test::WriteFile(contentDir / "resources/SettingsData.json", settings);
+    eng::Resources::SetContentRoot(contentDir.string());
+
+    StandardAssets::SaveData saved;
+    saved.coins = 321;
+    WriteSave(saved);
+    const std::string before = test::ReadFile(SavePath());
+    NewWorld();
+    ASSERT_TRUE(world->LoadSceneFile("startup.json", 0));
+    Step(120);
+    ASSERT_EQ(world->activeSceneBuildIndex(), 1);
+    ASSERT_TRUE(GameManager::instance->loaded());
+    EXPECT_EQ(GameManager::instance->data.gameMoney, 0);  // a fresh record, the file unread
+    GameManager::instance->data.gameMoney = 999;
+    world->SendApplicationPause(true);
+    world->SendApplicationPause(false);
+    world->SendApplicationQuit();
+    EXPECT_EQ(test::ReadFile(SavePath()), before);
+}
+
 }  // namespace
