@@ -2,9 +2,11 @@
 #include <Recast.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <thread>
 
 #include "engine/nav_mesh_impl.h"
 
@@ -16,6 +18,8 @@ constexpr long long kMaxGridCells = 4096LL * 4096LL;
 // Tiles keep each region's contour short: Recast's polygon step grows steeply with contour
 // length, and one big island with holes in it is one very long contour.
 constexpr int kTileCells = 128;
+// Tiles are voxelised on up to this many threads.
+constexpr std::size_t kMaxBuildThreads = 8;
 // Detour packs tile, polygon and salt into 32 bits and needs 10 for the salt.
 constexpr int kMaxTileAndPolyBits = 22;
 
@@ -283,6 +287,43 @@ bool BuildTile(BuildContext& ctx, const NavGeometry& g, const NavBuildSettings& 
     return true;
 }
 
+// One tile to voxelise: its input, and what comes out.
+struct TileJob {
+    rcConfig cfg;
+    int worldX = 0, worldZ = 0;
+    std::vector<int> tris;
+    std::vector<unsigned char> areas;
+    std::size_t tile = 0;  // index of the mesh tile it fills
+    std::vector<unsigned char> data;
+    int polygons = 0;
+    std::string error;
+};
+
+// Runs the jobs on a few threads; each job writes only to itself.
+bool BuildTiles(const NavGeometry& g, const NavBuildSettings& s, std::vector<TileJob>& jobs, std::string& error) {
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        BuildContext ctx;
+        for (std::size_t i = next++; i < jobs.size(); i = next++) {
+            TileJob& job = jobs[i];
+            BuildTile(ctx, g, s, job.cfg, job.tris, job.areas, job.worldX, job.worldZ, job.data, job.polygons,
+                      job.error);
+        }
+    };
+    const std::size_t threads =
+        std::min<std::size_t>({jobs.size(), std::max(1u, std::thread::hardware_concurrency()), kMaxBuildThreads});
+    std::vector<std::thread> helpers;
+    for (std::size_t i = 1; i < threads; ++i) helpers.emplace_back(work);
+    work();
+    for (std::thread& t : helpers) t.join();
+    for (const TileJob& job : jobs)
+        if (!job.error.empty()) {
+            error = job.error;
+            return false;
+        }
+    return true;
+}
+
 int Bits(int count) {
     int bits = 0;
     while ((1 << bits) < count) ++bits;
@@ -324,43 +365,53 @@ bool NavMeshBuilder::Build(const NavGeometry& geometry, const NavBuildSettings& 
             if (t.worldX == worldX && t.worldZ == worldZ && t.inputHash == hash) return &t;
         return nullptr;
     };
+    // Gather each tile's input and take unchanged tiles from the previous mesh...
     auto impl = std::make_unique<NavMesh::Impl>();
-    std::vector<int> tris;
-    std::vector<unsigned char> areas;
-    int mostPolygons = 0, nonEmpty = 0;
+    std::vector<TileJob> jobs;
     const float border = static_cast<float>(cfg.borderSize) * cfg.cs;
     for (int tz = 0; tz < grid.countZ; ++tz) {
         for (int tx = 0; tx < grid.countX; ++tx) {
             // From the world index alone, so a tile's bounds are bit-for-bit the same in every build.
             const int worldX = grid.firstX + tx, worldZ = grid.firstZ + tz;
-            cfg.bmin[0] = static_cast<float>(worldX) * grid.tileWidth - border;
-            cfg.bmin[1] = bmin[1];
-            cfg.bmin[2] = static_cast<float>(worldZ) * grid.tileWidth - border;
-            cfg.bmax[0] = static_cast<float>(worldX + 1) * grid.tileWidth + border;
-            cfg.bmax[1] = bmax[1];
-            cfg.bmax[2] = static_cast<float>(worldZ + 1) * grid.tileWidth + border;
-            TrianglesForTile(geometry, slopeOk, cfg, tris, areas);
-            if (areas.empty()) continue;
+            TileJob job;
+            job.cfg = cfg;
+            job.worldX = worldX;
+            job.worldZ = worldZ;
+            job.cfg.bmin[0] = static_cast<float>(worldX) * grid.tileWidth - border;
+            job.cfg.bmin[1] = bmin[1];
+            job.cfg.bmin[2] = static_cast<float>(worldZ) * grid.tileWidth - border;
+            job.cfg.bmax[0] = static_cast<float>(worldX + 1) * grid.tileWidth + border;
+            job.cfg.bmax[1] = bmax[1];
+            job.cfg.bmax[2] = static_cast<float>(worldZ + 1) * grid.tileWidth + border;
+            TrianglesForTile(geometry, slopeOk, job.cfg, job.tris, job.areas);
+            if (job.areas.empty()) continue;
+            job.tile = impl->tiles.size();
             NavMesh::Impl::Tile tile;
             tile.worldX = worldX;
             tile.worldZ = worldZ;
-            tile.inputHash = TileInputHash(geometry, settings, cfg, tris, areas);
+            tile.inputHash = TileInputHash(geometry, settings, job.cfg, job.tris, job.areas);
             if (const NavMesh::Impl::Tile* same = reusable(tile.worldX, tile.worldZ, tile.inputHash)) {
                 tile.data = same->data;
                 tile.polygons = same->polygons;
             } else {
-                ++impl->tilesBuilt;
-                if (!BuildTile(ctx, geometry, settings, cfg, tris, areas, tile.worldX, tile.worldZ, tile.data,
-                               tile.polygons, error))
-                    return false;
-            }
-            if (!tile.data.empty()) {
-                ++nonEmpty;
-                mostPolygons = std::max(mostPolygons, tile.polygons);
-                impl->polygonCount += tile.polygons;
+                jobs.push_back(std::move(job));
             }
             impl->tiles.push_back(std::move(tile));
         }
+    }
+    // ...and voxelise the rest side by side: tiles share nothing but the read-only input.
+    impl->tilesBuilt = static_cast<int>(jobs.size());
+    if (!BuildTiles(geometry, settings, jobs, error)) return false;
+    for (TileJob& job : jobs) {
+        impl->tiles[job.tile].data = std::move(job.data);
+        impl->tiles[job.tile].polygons = job.polygons;
+    }
+    int mostPolygons = 0, nonEmpty = 0;
+    for (const NavMesh::Impl::Tile& tile : impl->tiles) {
+        if (tile.data.empty()) continue;
+        ++nonEmpty;
+        mostPolygons = std::max(mostPolygons, tile.polygons);
+        impl->polygonCount += tile.polygons;
     }
     if (nonEmpty == 0) {
         error = "no walkable polygon: the walkable area is too small, too steep or fully covered for this agent";
