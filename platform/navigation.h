@@ -46,7 +46,7 @@ public:
 
     void Clear();
     void AddTriangle(const Vec3& a, const Vec3& b, const Vec3& c, bool walkable);
-    // Mesh input (the hook for mesh renderers): indexed triangles in the space `toWorld` maps from.
+    // Indexed triangles in the space `toWorld` maps from: any mesh (collectors use this).
     void AddTriangles(std::span<const Vec3> vertices, std::span<const std::uint32_t> indices, const Mat4& toWorld,
                       bool walkable);
     // A box of `size` centred on `center`, local to `toWorld`. Not walkable: an obstacle volume too.
@@ -230,8 +230,10 @@ public:
     void Fields(eng::Fields& f) override;
 };
 
-// Other geometry (mesh renderers) comes in through collectors: each gets the surface's
-// object and adds what lies under it (active objects only) to the geometry.
+// A surface gathers, under its object (active objects only): NavMeshSources, then Box and
+// Plane MeshRenderers (floor, or wall by their slope; a NavMeshSource on the same object
+// speaks for it instead), then whatever the collectors add. A collector gets the surface's
+// object and adds the geometry under it; other mesh kinds come in this way.
 using NavGeometryCollector = void (*)(GameObject& root, NavGeometry& out);
 void AddNavGeometryCollector(NavGeometryCollector collector);
 void RemoveNavGeometryCollector(NavGeometryCollector collector);
