@@ -3,6 +3,8 @@
 
 #include "core/game_manager.h"
 #include "core/save_file.h"
+#include "platform/input.h"
+#include "player/player.h"
 #include "platform/ui.h"
 #include "tests/support/game_fixture.h"
 
@@ -82,6 +84,27 @@ TEST_F(GameRunTest, WithLoadingDisabledAWholeRunLeavesTheSaveFileUntouched) {
     world->SendApplicationPause(false);
     world->SendApplicationQuit();
     EXPECT_EQ(test::ReadFile(SavePath()), before);
+}
+
+TEST_F(GameRunTest, TheAvatarWalksTheIslandWithTheKeyboardJoystick) {
+    NewWorld();
+    ASSERT_TRUE(world->LoadSceneFile("startup.json", 0));
+    Step(90);
+    ASSERT_EQ(world->activeSceneBuildIndex(), 1);
+    ASSERT_NE(Player::scr, nullptr);
+    eng::Vec3 start = Player::scr->transform().position();
+    eng::Input::SetKeyAxis({1, 0});  // D: right, world +x
+    Step(30);
+    eng::Input::SetKeyAxis({0, 0});
+    eng::Vec3 moved = Player::scr->transform().position() - start;
+    // Half a second at 9 units per second, on the walkers' mesh.
+    EXPECT_NEAR(moved.x, 4.5f, 0.4f);
+    EXPECT_NEAR(moved.z, 0, 0.2f);
+    // Facing has turned toward the walk.
+    EXPECT_GT(Player::scr->transform().forward().x, 0.9f);
+    Step(10);
+    EXPECT_NEAR((Player::scr->transform().position() - start).x, moved.x, 0.05f);  // at rest it stays
+    eng::Input::Reset();
 }
 
 }  // namespace

@@ -214,6 +214,7 @@ TEST_F(PlayerControl, GameStartLoadsCarriedMoneyAndCapacity) {
 }
 
 TEST(DeltaScriptScale, DragAcrossTheWidthGivesTheSameTotalOnAnyScreen) {
+    RegisterGameTypes();
     for (int width : {720, 1080, 1440}) {
         eng::Input::Reset();
         eng::Input::SetScreenSize(width, width * 16 / 9);
@@ -245,6 +246,7 @@ TEST(DeltaScriptScale, DragAcrossTheWidthGivesTheSameTotalOnAnyScreen) {
 }
 
 TEST(DeltaScriptScale, VerticalDragUsesTheHeightScale) {
+    RegisterGameTypes();
     eng::Input::Reset();
     eng::Input::SetScreenSize(720, 2560);
     eng::World w;
