@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "core/i_data.h"
+#include "core/i_upgradable.h"
 #include "platform/animation.h"
 #include "platform/object.h"
 #include "platform/rendering.h"
@@ -19,7 +21,7 @@ class HookScript;
 class Rod;
 class Storage;
 
-class Fisher : public eng::Component {
+class Fisher : public eng::Component, public IUpgradable, public IData {
 public:
     enum class FisherType { type1, type2, type3, type4, type5, type6 };
     enum class CharacterType { player = 0, worker = 1 };
@@ -62,9 +64,9 @@ public:
     // The pulled hook is back.
     void GetFish();
 
-    void Upgrade();
-    void GetData();
-    void SetData() {}
+    void Upgrade() override;
+    void GetData() override;
+    void SetData() override {}
     void ChangeType();
 
     float drawTime() const { return drawTime_; }

@@ -4,9 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "core/i_data.h"
+#include "core/i_upgradable.h"
 #include "platform/object.h"
 
-class Rod : public eng::Component {
+class Rod : public eng::Component, public IUpgradable, public IData {
 public:
     int rodLevel = 0;
     std::vector<eng::GameObject*> rodList;      // one rod model per level
@@ -14,9 +16,9 @@ public:
     eng::Transform* bonePos = nullptr;          // chosen once, when the rod is created
     eng::GameObject* rodObject = nullptr;       // the model shown
 
-    void Upgrade();
-    void GetData();
-    void SetData() {}
+    void Upgrade() override;
+    void GetData() override;
+    void SetData() override {}
 
     void Awake() override;
     void Fields(eng::Fields& f) override;

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "core/i_data.h"
+#include "core/i_movable.h"
 #include "platform/curve.h"
 #include "platform/navigation.h"
 #include "platform/object.h"
@@ -16,7 +18,7 @@ class Fisher;
 class IPlayerBoat;
 class Storage;
 
-class Player : public eng::Component {
+class Player : public eng::Component, public IMovable, public IData {
 public:
     enum class MovementType { store = 0, normal = 1, boat = 2 };
 
@@ -33,12 +35,12 @@ public:
     int capacityLevel = 0;
     bool storeActive = false;         // inside some trigger volume; the boat does not fish then
 
-    void Movement(float speed);
-    void Rotation(float rotationSpeed);
+    void Movement(float speed) override;
+    void Rotation(float rotationSpeed) override;
     void FisherActiveted(bool active);
     void GetFeatures();
-    void GetData();
-    void SetData() {}
+    void GetData() override;
+    void SetData() override {}
 
     eng::Vec3 moveVector() const { return moveVector_; }
     // The boat level the capacity and the hook-or-net choice go by; 0 without a boat.
