@@ -50,6 +50,10 @@ TEST_F(GameRunTest, TheIslandLoadsTheSavedProgressOnItsFirstFrameAndSavesOnQuit)
     }
     ASSERT_GT(islandFrame, 0);
     EXPECT_EQ(world->Find("Canvas/LevelBar/LevelText")->GetComponent<eng::Text>()->text, "3");
+    // The money counter shows the banked money, and the avatar carries it.
+    eng::GameObject* counter = world->Find("Economy/ScreenCanvas/MoneyCounter/Icon/Amount");
+    ASSERT_NE(counter, nullptr);
+    EXPECT_EQ(counter->GetComponent<eng::Text>()->text, "123");
     GameManager::instance->data.gameMoney = 150;
     world->SendApplicationQuit();
     StandardAssets::SaveData written = ReadSave();
