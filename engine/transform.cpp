@@ -20,12 +20,19 @@ Quat Transform::rotation() const { return parent_ ? parent_->rotation() * localR
 
 Vec3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
 
+// Each level's translate-rotate-scale applied in turn: exact like the matrix chain, without
+// building matrices (positions are read many times a frame).
 Vec3 Transform::TransformPoint(const Vec3& local) const {
-    return Vec3(localToWorldMatrix() * Vec4(local, 1));
+    Vec3 inParent = localPosition_ + localRotation_ * (localScale_ * local);
+    return parent_ ? parent_->TransformPoint(inParent) : inParent;
 }
 
 Vec3 Transform::InverseTransformPoint(const Vec3& world) const {
-    return Vec3(glm::inverse(localToWorldMatrix()) * Vec4(world, 1));
+    Vec3 inParent = parent_ ? parent_->InverseTransformPoint(world) : world;
+    Vec3 unrotated = glm::inverse(localRotation_) * (inParent - localPosition_);
+    Vec3 scale = localScale_;
+    for (int i = 0; i < 3; ++i) scale[i] = scale[i] != 0 ? scale[i] : 1;  // a flattened axis stays flat
+    return unrotated / scale;
 }
 
 void Transform::SetPosition(const Vec3& world) {
@@ -56,6 +63,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         Vec3 ps = parent_ ? parent_->lossyScale() : Vec3(1);
         for (int i = 0; i < 3; ++i) localScale_[i] = ps[i] != 0 ? scale[i] / ps[i] : scale[i];
     }
+    owner_.RefreshActiveInHierarchy();
     bool nowActive = owner_.activeInHierarchy();
     if (wasActive != nowActive) {
         if (nowActive)

@@ -98,18 +98,25 @@ void UiSystem::PhysicsStep() {
 }
 
 void UiSystem::AfterLateUpdate() {
-    entries_.clear();
+    drawOrderDue_ = true;
+    // A world without this service still clears its edges at the end of its step; twice is harmless.
+    Input::EndFrame();
+}
+
+const std::vector<Graphic*>& UiSystem::drawOrder() const {
+    if (!drawOrderDue_) return drawOrder_;
+    drawOrderDue_ = false;
+    drawEntries_.clear();
     for (Graphic* g : graphics_) {
         if (!g->isActiveAndEnabled()) continue;
         Canvas* canvas = RootCanvasOf(g->gameObject());
         if (!canvas || !canvas->isActiveAndEnabled()) continue;
-        entries_.push_back({g, canvas->sortingOrder, g->transform().root(), 0});
+        drawEntries_.push_back({g, canvas->sortingOrder, g->transform().root(), 0});
     }
-    Sort(entries_);
+    Sort(drawEntries_);
     drawOrder_.clear();
-    for (const Entry& e : entries_) drawOrder_.push_back(e.graphic);
-    // Until the world clears input edges itself, the end of the UI's frame does.
-    Input::EndFrame();
+    for (const Entry& e : drawEntries_) drawOrder_.push_back(e.graphic);
+    return drawOrder_;
 }
 
 // ---------------------------------------------------------------- pointer
@@ -190,7 +197,7 @@ void UiSystem::RouteKeys() {
 
 // ---------------------------------------------------------------- order
 
-void UiSystem::Sort(std::vector<Entry>& entries) {
+void UiSystem::Sort(std::vector<Entry>& entries) const {
     // Roots are ordered as the world holds them; only the few roots in use are looked up.
     roots_.clear();
     for (const Entry& e : entries)

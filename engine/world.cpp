@@ -174,6 +174,7 @@ void World::DestroyNow(GameObject& object) {
     if (object.transform().parent()) {
         // Detach without activation callbacks: the object is gone.
         object.activeSelf_ = false;
+        object.RefreshActiveInHierarchy();
         object.transform().SetParent(nullptr, true);
     }
     componentsDirty_ = true;

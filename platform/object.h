@@ -142,7 +142,8 @@ public:
     const Transform& transform() const { return transform_; }
 
     bool activeSelf() const { return activeSelf_; }
-    bool activeInHierarchy() const;
+    // Kept up to date on every SetActive and re-parenting, since every update asks.
+    bool activeInHierarchy() const { return activeInHierarchy_; }
     void SetActive(bool active);
     bool CompareTag(std::string_view t) const { return tag == t; }
     bool destroyed() const { return destroyed_; }
@@ -163,10 +164,13 @@ public:
 
 private:
     friend class World;
+    friend class Transform;
+    void RefreshActiveInHierarchy();  // this object and everything below it
     World& world_;
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
     bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;
     bool destroyed_ = false;
     bool persistent_ = false;
     int sceneHandle_ = 0;

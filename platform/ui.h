@@ -362,12 +362,13 @@ public:
     ~UiSystem() override;
 
     void PhysicsStep() override;      // this frame's pointer and keys, before Update
-    void AfterLateUpdate() override;  // draw order; then Input::EndFrame()
+    void AfterLateUpdate() override;  // Input::EndFrame(); the draw order is due again
 
     // The topmost graphic on a screen-space canvas that catches the pointer at `point`.
     Graphic* Raycast(Vec2 point, Vec2 screenSize);
     // Active graphics on canvases, back to front: root canvas sortingOrder, then hierarchy order.
-    const std::vector<Graphic*>& drawOrder() const { return drawOrder_; }
+    // Sorted when the renderer asks, once a frame, so a headless step never pays for it.
+    const std::vector<Graphic*>& drawOrder() const;
     InputField* focusedField() const { return focused_; }
     Joystick* draggingJoystick() const { return dragging_; }
 
@@ -389,16 +390,18 @@ private:
     void Press(Vec2 point, Vec2 screen);
     void Release(Vec2 point, Vec2 screen);
     void RouteKeys();
-    void Sort(std::vector<Entry>& entries);
+    void Sort(std::vector<Entry>& entries) const;
     static Component* HandlerOf(Graphic& g);
 
     World& world_;
     std::vector<Graphic*> graphics_;
     std::vector<Joystick*> joysticks_;
-    std::vector<Graphic*> drawOrder_;
+    mutable std::vector<Graphic*> drawOrder_;
+    mutable bool drawOrderDue_ = true;
+    mutable std::vector<Entry> drawEntries_;
     std::vector<Entry> entries_;
-    std::vector<const Transform*> roots_;
-    std::vector<int> rootOrder_;  // world order of roots_[i]
+    mutable std::vector<const Transform*> roots_;
+    mutable std::vector<int> rootOrder_;  // world order of roots_[i]
     Button* pressed_ = nullptr;
     Joystick* dragging_ = nullptr;
     InputField* focused_ = nullptr;

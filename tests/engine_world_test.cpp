@@ -251,3 +251,35 @@ TEST_F(WorldTest, OperationsAreCalledByName) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TransformPoints, MatchTheMatrixChainWithNonUniformScaleAndRotation) {
+    eng::World world;
+    auto& a = world.CreateObject("A");
+    a.transform().SetLocalPosition({1, 2, 3});
+    a.transform().SetLocalEulerAngles({10, 40, 5});
+    a.transform().SetLocalScale({2, 1, 0.5f});
+    auto& b = world.CreateObject("B", &a.transform());
+    b.transform().SetLocalPosition({-1, 0.5f, 2});
+    b.transform().SetLocalEulerAngles({0, 70, 30});
+    b.transform().SetLocalScale({1, 3, 1});
+    const eng::Vec3 points[] = {{0, 0, 0}, {1, 0, 0}, {0.3f, -2, 5}};
+    for (const eng::Vec3& p : points) {
+        eng::Vec3 byMatrix = eng::Vec3(b.transform().localToWorldMatrix() * eng::Vec4(p, 1));
+        eng::Vec3 world = b.transform().TransformPoint(p);
+        EXPECT_NEAR(world.x, byMatrix.x, 1e-4f);
+        EXPECT_NEAR(world.y, byMatrix.y, 1e-4f);
+        EXPECT_NEAR(world.z, byMatrix.z, 1e-4f);
+        eng::Vec3 back = b.transform().InverseTransformPoint(world);
+        EXPECT_NEAR(back.x, p.x, 1e-4f);
+        EXPECT_NEAR(back.y, p.y, 1e-4f);
+        EXPECT_NEAR(back.z, p.z, 1e-4f);
+    }
+    eng::Vec3 pos = b.transform().position();
+    b.transform().SetPosition(pos + eng::Vec3(1, 1, 1));
+    EXPECT_NEAR(b.transform().position().x, pos.x + 1, 1e-4f);
+    EXPECT_NEAR(b.transform().position().z, pos.z + 1, 1e-4f);
+}
+
+}  // namespace
