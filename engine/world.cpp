@@ -5,6 +5,7 @@
 #include "engine/content_loader.h"
 #include "platform/input.h"
 #include "platform/log.h"
+#include "platform/registry.h"
 #include "platform/resources.h"
 
 namespace eng {
@@ -141,6 +142,8 @@ void World::OnObjectDeactivated(GameObject& object) {
 
 void World::OnComponentAdded(Component& c) {
     components_.push_back(&c);
+    if (c.type_->hasUpdate) updaters_.push_back(&c);
+    if (c.type_->hasLateUpdate) lateUpdaters_.push_back(&c);
     if (wakeSuspended_ == 0 && c.object_->activeInHierarchy()) ActivateComponent(c);
 }
 
@@ -217,17 +220,17 @@ void World::RunStarts() {
 }
 
 void World::RunUpdates() {
-    std::size_t n = components_.size();
+    std::size_t n = updaters_.size();
     for (std::size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
+        Component* c = updaters_[i];
         if (c->started_ && !c->destroyed_ && c->enabled_ && c->object_->activeInHierarchy()) c->Update();
     }
 }
 
 void World::RunLateUpdates() {
-    std::size_t n = components_.size();
+    std::size_t n = lateUpdaters_.size();
     for (std::size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
+        Component* c = lateUpdaters_[i];
         if (c->started_ && !c->destroyed_ && c->enabled_ && c->object_->activeInHierarchy()) c->LateUpdate();
     }
 }
@@ -334,8 +337,10 @@ void World::SwitchScene(int buildIndex) {
 
 void World::EndOfFrameCompact() {
     componentsDirty_ = false;
-    components_.erase(std::remove_if(components_.begin(), components_.end(), [](Component* c) { return c->destroyed_; }),
-                      components_.end());
+    auto gone = [](Component* c) { return c->destroyed_; };
+    components_.erase(std::remove_if(components_.begin(), components_.end(), gone), components_.end());
+    updaters_.erase(std::remove_if(updaters_.begin(), updaters_.end(), gone), updaters_.end());
+    lateUpdaters_.erase(std::remove_if(lateUpdaters_.begin(), lateUpdaters_.end(), gone), lateUpdaters_.end());
     startQueue_.erase(std::remove_if(startQueue_.begin(), startQueue_.end(), [](Component* c) { return c->destroyed_; }),
                       startQueue_.end());
     objects_.erase(std::remove_if(objects_.begin(), objects_.end(),

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/fields.h"
+#include "platform/object.h"
 
 namespace eng {
 
@@ -22,6 +23,9 @@ struct TypeInfo {
     std::function<std::unique_ptr<Component>()> createComponent;  // set for components
     std::function<std::unique_ptr<Record>()> createRecord;        // set for records
     std::vector<Operation> operations;
+    // Whether the type has its own per-frame steps: the frame only visits those that do.
+    bool hasUpdate = true;
+    bool hasLateUpdate = true;
     const Operation* FindOperation(std::string_view op) const;
 };
 
@@ -37,6 +41,9 @@ public:
         if (Find(typeid(T))) return;
         TypeInfo& info = Add(name, typeid(T));
         info.createComponent = [] { return std::unique_ptr<Component>(new T()); };
+        // A type that does not declare Update itself names the base's; no override, no visit.
+        info.hasUpdate = !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
+        info.hasLateUpdate = !std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>;
         if constexpr (HasOperations<T>) {
             Operations<T> ops(info.operations);
             T::Operations(ops);

@@ -132,6 +132,8 @@ private:
     TimeState time_;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_;   // creation order; compacted at end of frame
+    std::vector<Component*> updaters_;     // those with an Update of their own
+    std::vector<Component*> lateUpdaters_; // those with a LateUpdate of their own
     std::vector<Component*> startQueue_;
     std::vector<GameObject*> pendingDestroy_;
     std::vector<Component*> pendingComponentDestroy_;

@@ -283,3 +283,30 @@ TEST(TransformPoints, MatchTheMatrixChainWithNonUniformScaleAndRotation) {
 }
 
 }  // namespace
+
+namespace {
+
+class CountingBase : public eng::Component {
+public:
+    int updates = 0, lateUpdates = 0;
+    void Update() override { ++updates; }
+    void LateUpdate() override { ++lateUpdates; }
+};
+class InheritsItsSteps : public CountingBase {};
+
+// The frame visits only types with steps of their own, counting those they inherit.
+TEST(FrameSteps, InheritedUpdatesStillRun) {
+    eng::Registry::Get().AddComponent<InheritsItsSteps>("InheritsItsSteps");
+    EXPECT_TRUE(eng::TypeOf(typeid(InheritsItsSteps)).hasUpdate);
+    EXPECT_TRUE(eng::TypeOf(typeid(InheritsItsSteps)).hasLateUpdate);
+    eng::Registry::Get().AddComponent<Quiet>("Quiet");
+    EXPECT_FALSE(eng::TypeOf(typeid(Quiet)).hasUpdate);
+    eng::World world;
+    auto& c = world.CreateObject("A").AddComponent<InheritsItsSteps>();
+    world.Step(0.02f);
+    world.Step(0.02f);
+    EXPECT_EQ(c.updates, 2);
+    EXPECT_EQ(c.lateUpdates, 2);
+}
+
+}  // namespace
