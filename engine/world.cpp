@@ -124,7 +124,11 @@ void World::WakeObjectTree(GameObject& root) {
     for (std::size_t i = 0; i < children.size(); ++i) WakeObjectTree(children[i]->gameObject());
 }
 
-void World::OnObjectActivated(GameObject& object) { WakeObjectTree(object); }
+void World::OnObjectActivated(GameObject& object) {
+    // While a load builds objects, shown objects wake with the rest once references resolve.
+    if (wakeSuspended_ > 0) return;
+    WakeObjectTree(object);
+}
 
 void World::OnObjectDeactivated(GameObject& object) {
     // Called after the object (or an ancestor) became inactive; every object below that
@@ -150,7 +154,7 @@ void World::OnComponentAdded(Component& c) {
 void World::OnComponentEnabledChanged(Component& c) {
     if (!c.object_->activeInHierarchy() || c.destroyed_) return;
     if (c.enabled_) {
-        ActivateComponent(c);
+        if (wakeSuspended_ == 0) ActivateComponent(c);
     } else if (c.enableCalled_) {
         c.enableCalled_ = false;
         c.OnDisable();
