@@ -92,7 +92,12 @@ void Player::OnDestroy() {
 // ---------------------------------------------------------------- per frame
 
 void Player::Update() {
-    if (GameManager::instance && GameManager::instance->gamePaused) return;
+    if (GameManager::instance && GameManager::instance->gamePaused) {
+        // The agent keeps the last velocity it was given; without this a pause that finds the
+        // avatar walking would carry it on through the whole fly-over.
+        if (myAgent) myAgent->SetVelocity(eng::Vec3(0));
+        return;
+    }
     switch (movement_type) {
         case MovementType::store: StoreMovement(); break;
         case MovementType::normal:

@@ -81,6 +81,18 @@ TEST_F(PlayerControl, PauseFlagStopsEveryMovementCommand) {
     EXPECT_FALSE(anim->GetBool("walk"));
     EXPECT_NEAR(std::abs(glm::dot(player->transform().rotation(), facing)), 1.0f, 1e-6f);
 
+    // Paused mid-walk: the agent keeps the velocity it was last given, so the avatar must be
+    // held, or it walks on through the whole fly-over with the joystick ignored.
+    manager->gamePaused = false;
+    Step();
+    ASSERT_GT(glm::length(player->myAgent->velocity()), 0);
+    manager->gamePaused = true;
+    Step();
+    const eng::Vec3 pausedAt = player->transform().position();
+    StepFor(0.5f);
+    ExpectNear(player->myAgent->velocity(), eng::Vec3(0), 0, "paused mid-walk");
+    ExpectNear(player->transform().position(), pausedAt, 1e-5f, "stays where the pause found it");
+
     // Aboard the boat hears nothing either.
     TestBoat& b = MakeBoat(0);
     Board(b);
