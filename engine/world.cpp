@@ -11,11 +11,13 @@
 namespace eng {
 namespace {
 World* g_current = nullptr;
+std::vector<World*> g_liveWorlds;  // worlds may end in any order, not only the last one first
 constexpr double kTimeEpsilon = 1e-5;
 }  // namespace
 
 World::World() : previous_(g_current) {
     g_current = this;
+    g_liveWorlds.push_back(this);
     routines_.reserve(256);
     resumeList_.reserve(256);
     components_.reserve(1024);
@@ -28,6 +30,10 @@ World::~World() {
     for (auto& o : objects_)
         if (!o->destroyed_ && !o->transform().parent()) DestroyNow(*o);
     objects_.clear();
+    // Whoever came back to this world comes back to the one before it instead.
+    std::erase(g_liveWorlds, this);
+    for (World* w : g_liveWorlds)
+        if (w->previous_ == this) w->previous_ = previous_;
     if (g_current == this) g_current = previous_;
 }
 
