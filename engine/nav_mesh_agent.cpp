@@ -74,10 +74,13 @@ bool NavMeshAgent::EnsurePlaced() {
     }
     NavLocation nearest;
     NavMeshSurface* surface = service_->NearestSurface(agentTypeID, feet, nearest);
+    // A velocity set before the first placement (this frame's joystick) still moves the agent.
+    const Vec3 velocity = motion_.velocity();
     if (!surface || !motion_.Place(surface->navMesh(), feet)) {
         Unbind();
         return false;
     }
+    motion_.SetVelocity(velocity);
     surface_ = surface;
     generation_ = surface->meshGeneration();
     hasWritten_ = false;

@@ -310,6 +310,25 @@ TEST_F(NavigationScene, ADisabledAgentLetsGoAndSnapsBackWhenEnabled) {
     EXPECT_TRUE(eng::Rigidbody::IsDriven(avatar));
 }
 
+TEST_F(NavigationScene, AVelocitySetBeforeTheAgentIsPlacedMovesItThatFrame) {
+    // A new agent, and one just enabled again (stepping off a boat): the joystick's velocity
+    // of the first frame is not lost to the snap onto the mesh.
+    NavMeshAgent& fresh = AddAgent("Fresh", {-3, 0, -3});
+    fresh.SetVelocity({1, 0, 0});
+    world.Step(kDt);
+    EXPECT_NEAR(fresh.transform().position().x, -3.0f + kDt, 1e-3f);
+    EXPECT_EQ(fresh.velocity(), Vec3(1, 0, 0));
+
+    NavMeshAgent& returning = AddAgent("Returning", {3, 0, 3});
+    world.Step(kDt);
+    returning.SetEnabled(false);
+    returning.SetEnabled(true);
+    returning.SetVelocity({0, 0, 2});
+    world.Step(kDt);
+    EXPECT_NEAR(returning.transform().position().z, 3.0f + 2 * kDt, 1e-3f);
+    EXPECT_NEAR(returning.transform().position().x, 3.0f, 1e-3f);
+}
+
 TEST_F(NavigationScene, EachAgentTypeWalksItsOwnMesh) {
     // The sea: a plane around the island at y = -0.2, for boats (type 1) with a larger radius.
     GameObject& sea = world.CreateObject("Sea");
