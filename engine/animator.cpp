@@ -194,6 +194,7 @@ void Animator::DispatchEvents() {
         // By index: a receiver may add components while we walk them.
         for (std::size_t c = 0; c < object.components().size(); ++c) {
             Component& component = *object.components()[c];
+            if (component.destroyed()) continue;
             if (const Operation* op = component.type().FindOperation(function)) {
                 op->call(component, event.argument);
                 received = true;

@@ -170,6 +170,7 @@ void PhysicsWorld::Send(const Event& e, std::uint32_t fromSlot, std::uint64_t fr
         if (!Live(fromSlot, fromId) || !Live(toSlot, toId)) return;
         Collider& other = *slots_[toSlot].collider;
         Component& receiver = *object.components()[i];
+        if (receiver.destroyed()) continue;  // stays in the object's list, but is gone
         switch (e.kind) {
             case EventKind::Enter: receiver.OnTriggerEnter(other); break;
             case EventKind::Stay: receiver.OnTriggerStay(other); break;

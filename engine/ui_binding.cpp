@@ -21,7 +21,7 @@ GameObject* FindTarget(const UiBinding& binding, GameObject& control) {
 Component* FindComponentNamed(GameObject& object, const TypeInfo& type) {
     Component* any = nullptr;
     for (const auto& c : object.components()) {
-        if (&c->type() != &type) continue;
+        if (&c->type() != &type || c->destroyed()) continue;
         if (c->isActiveAndEnabled()) return c.get();
         if (!any) any = c.get();
     }

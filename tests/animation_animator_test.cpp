@@ -182,6 +182,17 @@ TEST_F(AnimatorTest, EveryComponentOfTheObjectWithTheOperationIsCalledButNotChil
     EXPECT_TRUE(onChild.calls.empty());
 }
 
+TEST_F(AnimatorTest, ADestroyedComponentReceivesNoEvents) {
+    eng::Animator& a = MakeFisherman();
+    EventProbe& second = a.gameObject().AddComponent<EventProbe>();
+    world.Destroy(*probe);
+    a.SetLayerWeight(2, 1);
+    a.Play("Cast", 2);
+    Steps(31);
+    EXPECT_TRUE(probe->calls.empty());
+    EXPECT_EQ(second.calls, (std::vector<Call>{{"FindFish", 0, 30}}));
+}
+
 TEST_F(AnimatorTest, EventWithoutAReceiverWarnsOnceAndGoesOn) {
     Write("Animators/Shark", R"({"clips": [{"name": "Bite", "length": 0.5, "loop": true, "events": [{"time": 0.1, "function": "Attack"}]}],
       "layers": [{"name": "Base", "states": [{"name": "Bite", "clip": "Bite"}]}]})");

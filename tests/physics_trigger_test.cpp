@@ -166,6 +166,22 @@ TEST_F(PhysicsTriggers, DestroyedObjectEndsSilently) {
     EXPECT_EQ(world.Service<eng::PhysicsWorld>().colliderCount(), 1u);
 }
 
+TEST_F(PhysicsTriggers, ADestroyedComponentHearsNothingMore) {
+    Sphere("Zone", 0, true);
+    eng::SphereCollider& fish = Sphere("Fish", 0.8f, false);
+    TriggerProbe& second = Probe(fish.gameObject());
+    second.log = nullptr;
+    int heard = 0;
+    second.action = [&](const char*, eng::Collider&) { ++heard; };
+    Step();
+    ASSERT_EQ(heard, 1);
+    world.Destroy(second);
+    EXPECT_EQ(Step(), (Log{"Zone stay Fish", "Fish stay Zone"}));  // gone at the end of this frame
+    EXPECT_EQ(heard, 2);
+    EXPECT_EQ(Step(), (Log{"Zone stay Fish", "Fish stay Zone"}));  // the collider and first probe live on
+    EXPECT_EQ(heard, 2);
+}
+
 TEST_F(PhysicsTriggers, ATriggerTurnedSolidEndsWithAnExit) {
     eng::SphereCollider& zone = Sphere("Zone", 0, true);
     Sphere("Fish", 0.8f, false);

@@ -280,6 +280,18 @@ TEST_F(UiControls, BrokenBindingsAreReportedAndSkipped) {
     EXPECT_EQ(counter->total, 0);
 }
 
+TEST_F(UiControls, ABindingNeverReachesADestroyedComponent) {
+    world.Destroy(*counter);
+    Frame();
+    Tap({360, 640});
+    EXPECT_EQ(counter->total, 0);
+    EXPECT_TRUE(eng::Log::Contains("UI binding on Play: Scores has no UiTestCounter"));
+    // A live one of the same type on that object still gets it.
+    UiTestCounter& replacement = counter->gameObject().AddComponent<UiTestCounter>();
+    Tap({360, 640});
+    EXPECT_EQ(replacement.total, 3);
+}
+
 TEST_F(UiControls, ButtonClickIsAnOperationToo) {
     const eng::TypeInfo* type = eng::Registry::Get().Find("Button");
     ASSERT_NE(type, nullptr);
