@@ -147,7 +147,13 @@ void JsonFields::Enum(const char* name, int& v, std::span<const char* const> nam
     const json* j = Get(name);
     if (!j) return;
     if (j->is_number_integer()) {
-        v = j->get<int>();
+        // A named enumeration numbers its names from 0: any other number names no value.
+        const long long n = j->get<long long>();
+        if (!names.empty() && (n < 0 || n >= static_cast<long long>(names.size()))) {
+            Error(name, "expected a number 0.." + std::to_string(names.size() - 1) + " or a name");
+            return;
+        }
+        v = static_cast<int>(n);
         return;
     }
     if (j->is_string()) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/settings_data.h"
 #include "platform/registry.h"
 #include "tests/support/game_fixture.h"
 
@@ -72,6 +73,37 @@ TEST_F(CoreReviewLoaderTest, OverridesThatSwitchThingsOnWakeThemOnlyAfterTheLoad
             << c.name << (world->contentErrors().empty() ? "" : ": " + world->contentErrors()[0]);
         Step();
         EXPECT_EQ(WakeWitness::awakes, c.awakes) << c.name;
+    }
+}
+
+struct EnumCase {
+    const char* value;  // as authored
+    bool accepted;
+    LoadingType read;
+};
+
+// A number outside an enumeration is an authoring error, not a value no code expects
+// (with the loading screen, a loading type of 2 would leave the fill bar waiting for ever).
+TEST_F(CoreReviewLoaderTest, EnumerationNumbersMustNameAValue) {
+    const EnumCase cases[] = {
+        {"1", true, LoadingType::async},
+        {"\"async\"", true, LoadingType::async},
+        {"0", true, LoadingType::directly},
+        {"2", false, LoadingType::directly},
+        {"-1", false, LoadingType::directly},
+    };
+    for (const EnumCase& c : cases) {
+        UseContent({{"resources/SettingsData.json",
+                     std::string(R"({"record": "SettingsData", "fields": {"loadSettings": {"loadingType": )") + c.value +
+                         "}}}"}});
+        eng::Log::Clear();
+        auto* settings = eng::Resources::Load<SettingsData>("SettingsData");
+        ASSERT_NE(settings, nullptr) << c.value;
+        bool error = false;
+        for (const auto& e : eng::Log::Entries())
+            error |= e.level == eng::Log::Level::Error && e.text.find("loadingType") != std::string::npos;
+        EXPECT_EQ(error, !c.accepted) << c.value;
+        EXPECT_EQ(settings->loadSettings.loadingType, c.read) << c.value;
     }
 }
 
