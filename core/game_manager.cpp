@@ -107,7 +107,8 @@ void GameManager::SaveData() {
     s.stage.tutorialStage = data._tutorialStage;
     s.soldTutorial = data.soldTutorial;
     SA::Save();
-    eng::Log::Info("GameManager: progress saved (" + std::to_string(data.gameMoney) + " money)");
+    if (SA::Settings && SA::Settings->loadSettings.loadSaveData)
+        eng::Log::Info("GameManager: progress saved (" + std::to_string(data.gameMoney) + " money)");
 }
 
 void GameManager::AddMoney(int) {}
