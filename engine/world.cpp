@@ -257,6 +257,7 @@ void World::EndOfFrame() {
         if (c->awoken_) c->OnDestroy();
         c->destroyed_ = true;
         componentsDirty_ = true;
+        strippedObjects_.push_back(c->object_);
     }
     pendingComponentDestroy_.clear();
     for (std::size_t i = 0; i < pendingDestroy_.size(); ++i) DestroyNow(*pendingDestroy_[i]);
@@ -353,6 +354,11 @@ void World::EndOfFrameCompact() {
     lateUpdaters_.erase(std::remove_if(lateUpdaters_.begin(), lateUpdaters_.end(), gone), lateUpdaters_.end());
     startQueue_.erase(std::remove_if(startQueue_.begin(), startQueue_.end(), [](Component* c) { return c->destroyed_; }),
                       startQueue_.end());
+    // Components destroyed on their own leave their object's list (a destroyed object goes whole).
+    for (GameObject* o : strippedObjects_)
+        if (!o->destroyed_)
+            std::erase_if(o->components_, [](const std::unique_ptr<Component>& c) { return c->destroyed_; });
+    strippedObjects_.clear();
     objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
                                   [](const std::unique_ptr<GameObject>& o) { return o->destroyed_; }),
                    objects_.end());

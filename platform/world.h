@@ -137,6 +137,7 @@ private:
     std::vector<Component*> startQueue_;
     std::vector<GameObject*> pendingDestroy_;
     std::vector<Component*> pendingComponentDestroy_;
+    std::vector<GameObject*> strippedObjects_;  // lost a component this frame
     std::vector<RoutineSlot> routines_;
     std::vector<std::uint32_t> freeRoutines_;
     std::vector<std::uint32_t> resumeList_;

@@ -188,8 +188,10 @@ TEST_F(AnimatorTest, ADestroyedComponentReceivesNoEvents) {
     world.Destroy(*probe);
     a.SetLayerWeight(2, 1);
     a.Play("Cast", 2);
-    Steps(31);
     EXPECT_TRUE(probe->calls.empty());
+    probe = nullptr;  // freed at the end of this frame
+    Steps(31);
+    EXPECT_EQ(a.gameObject().GetComponent<EventProbe>(), &second);
     EXPECT_EQ(second.calls, (std::vector<Call>{{"FindFish", 0, 30}}));
 }
 

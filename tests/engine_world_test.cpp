@@ -310,3 +310,24 @@ TEST(FrameSteps, InheritedUpdatesStillRun) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ComponentDestroy, ADestroyedComponentLeavesItsObjectAtTheEndOfTheFrame) {
+    eng::Registry::Get().AddComponent<Quiet>("Quiet");
+    eng::Registry::Get().AddComponent<Probe>("Probe");
+    eng::World world;
+    auto& o = world.CreateObject("A");
+    auto& quiet = o.AddComponent<Quiet>();
+    o.AddComponent<Probe>();
+    world.Step(0.02f);
+    world.Destroy(quiet);
+    EXPECT_NE(o.GetComponent<Quiet>(), nullptr);  // still there this frame
+    world.Step(0.02f);
+    EXPECT_EQ(o.GetComponent<Quiet>(), nullptr);
+    EXPECT_EQ(o.components().size(), 1u);
+    EXPECT_NE(o.GetComponent<Probe>(), nullptr);
+    world.Step(0.02f);  // the rest goes on as before
+}
+
+}  // namespace

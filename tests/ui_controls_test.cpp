@@ -281,13 +281,15 @@ TEST_F(UiControls, BrokenBindingsAreReportedAndSkipped) {
 }
 
 TEST_F(UiControls, ABindingNeverReachesADestroyedComponent) {
+    eng::GameObject& scores = counter->gameObject();
     world.Destroy(*counter);
+    counter = nullptr;  // gone at the end of the frame
     Frame();
     Tap({360, 640});
-    EXPECT_EQ(counter->total, 0);
+    EXPECT_EQ(scores.GetComponent<UiTestCounter>(), nullptr);
     EXPECT_TRUE(eng::Log::Contains("UI binding on Play: Scores has no UiTestCounter"));
     // A live one of the same type on that object still gets it.
-    UiTestCounter& replacement = counter->gameObject().AddComponent<UiTestCounter>();
+    UiTestCounter& replacement = scores.AddComponent<UiTestCounter>();
     Tap({360, 640});
     EXPECT_EQ(replacement.total, 3);
 }
