@@ -22,6 +22,7 @@ void WindowInput::SetPaused(bool focusLost, bool minimised, WindowEvents& out) {
     if (paused() != was) {
         out.pauseChanged = true;
         out.paused = paused();
+        if (out.paused) out.pausedDuringBatch = true;
     }
 }
 

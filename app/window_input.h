@@ -10,6 +10,9 @@ struct WindowEvents {
     // Set when the pause state changed this frame.
     bool pauseChanged = false;
     bool paused = false;
+    // The game went to the background at some point of this batch, even if it is back now:
+    // it still gets its pause (and so its save) before the resume.
+    bool pausedDuringBatch = false;
     bool minimised = false;
 };
 

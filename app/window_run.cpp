@@ -75,7 +75,10 @@ int RunWindow(const AppOptions& options, eng::World& world, const std::function<
         }
         if (events.toggleInspector) showInspector = !showInspector;
         if (events.toggleFrameStats) showStats = !showStats;
-        if (events.pauseChanged) world.SendApplicationPause(events.paused);
+        if (events.pauseChanged) {
+            if (events.pausedDuringBatch && !events.paused) world.SendApplicationPause(true);
+            world.SendApplicationPause(events.paused);
+        }
         if (events.quit) {
             world.SendApplicationQuit();
             break;

@@ -18,6 +18,9 @@ std::function<void(HapticType)> g_player;
 std::vector<HapticType> g_played;
 }  // namespace
 void Play(HapticType type) {
+    // A record for tests and the debug overlay; a long session keeps only the recent part.
+    if (g_played.capacity() < 512) g_played.reserve(512);
+    if (g_played.size() == 512) g_played.erase(g_played.begin(), g_played.begin() + 256);
     g_played.push_back(type);
     if (g_player) g_player(type);
 }
@@ -83,8 +86,13 @@ bool SpawnLauncher(const std::vector<std::string>& argv) {
     std::vector<char*> args;
     for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
+    // The launcher exits soon after handing the address over; reap earlier ones so none
+    // lingers as a zombie.
+    static std::vector<pid_t> launched;
+    std::erase_if(launched, [](pid_t p) { return waitpid(p, nullptr, WNOHANG) != 0; });
     pid_t pid = 0;
     if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) return false;
+    launched.push_back(pid);
     return true;  // the browser lives on its own; we don't wait for it
 }
 std::function<bool(const std::vector<std::string>&)> g_launcher = SpawnLauncher;
