@@ -17,7 +17,7 @@ public:
     std::vector<FishPart*> fishPartList;  // each school adds itself
     UIFollowPlayer* displayFollow = nullptr;
     eng::GameObject* storeCanvas = nullptr;
-    float totalTime = 0.5f;  // flight time of every token
+    float totalTime = 0;  // flight time of every token; the scene must set it
     eng::Joystick* joystick = nullptr;
     eng::GameObject* joy_background = nullptr;
     eng::Image* levelProgressBar = nullptr;

@@ -129,7 +129,7 @@ TEST_F(EconomyContentScene, ASceneNamesTheInstanceEconomyAndPointsTheHubAtItsDis
         {"scenes/economy.json", R"({"objects": [
             {"template": "Island/Economy", "name": "Economy"},
             {"name": "Game", "components": [
-               {"type": "GlobalSettings", "displayFollow": "Economy/ScreenCanvas/DisplayFollow",
+               {"type": "GlobalSettings", "totalTime": 0.5, "displayFollow": "Economy/ScreenCanvas/DisplayFollow",
                 "levelProgressBar": "HUD/Bar", "levelProgressText": "HUD/Level", "joystick": "HUD/Stick"}]},
             {"name": "HUD", "components": [{"type": "Canvas"}], "children": [
                {"name": "Bar", "components": [{"type": "Image"}]},

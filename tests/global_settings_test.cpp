@@ -100,6 +100,7 @@ TEST_F(GlobalSettingsTest, MissingReferencesAreAuthoringErrorsAtLoad) {
     EXPECT_TRUE(has("hub.json: Game GlobalSettings.levelProgressBar: must be set"));
     EXPECT_TRUE(has("GlobalSettings.levelProgressText: must be set"));
     EXPECT_TRUE(has("GlobalSettings.joystick: must be set"));
+    EXPECT_TRUE(has("GlobalSettings.totalTime: must be above 0"));  // a token flight takes time
 }
 
 }  // namespace

@@ -89,6 +89,7 @@ protected:
         eng::GameObject& game = world->CreateObject("Game");
         manager = &game.AddComponent<GameManager>();
         hub = &game.AddComponent<GlobalSettings>();
+        hub->totalTime = 0.5f;
         eng::GameObject& canvas = world->CreateObject("Canvas");
         canvas.AddComponent<eng::Canvas>();
         canvas.AddComponent<eng::RectTransform>();
