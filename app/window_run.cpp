@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "app/inspector.h"
+#include "app/object_browser.h"
 #include "app/renderer_frame.h"
 #include "app/window.h"
 #include "app/window_context.h"
@@ -47,7 +47,7 @@ int RunWindow(const AppOptions& options, eng::World& world, const std::function<
     WindowInput input;
     FramePacer pacer;
     FrameStats stats;
-    Inspector inspector;
+    ObjectBrowser inspector;
     bool showInspector = false, showStats = false;
     int frames = 0;
     double seconds = 0;

@@ -1,4 +1,4 @@
-#include "app/inspector.h"
+#include "app/object_browser.h"
 
 #include <imgui.h>
 #include <imgui_stdlib.h>
@@ -92,14 +92,14 @@ private:
 
 }  // namespace
 
-bool Inspector::StillExists(eng::World& world) const {
+bool ObjectBrowser::StillExists(eng::World& world) const {
     if (!selected_) return false;
     bool found = false;
     world.ForEachObject([&](eng::GameObject& o) { found = found || &o == selected_; });
     return found;
 }
 
-void Inspector::DrawTree(eng::Transform& t) {
+void ObjectBrowser::DrawTree(eng::Transform& t) {
     eng::GameObject& o = t.gameObject();
     ImGuiTreeNodeFlags flags = ImGuiTreeNodeFlags_OpenOnArrow | ImGuiTreeNodeFlags_SpanAvailWidth;
     if (t.children().empty()) flags |= ImGuiTreeNodeFlags_Leaf;
@@ -115,7 +115,7 @@ void Inspector::DrawTree(eng::Transform& t) {
     ImGui::TreePop();
 }
 
-void Inspector::DrawSelected(eng::GameObject& o) {
+void ObjectBrowser::DrawSelected(eng::GameObject& o) {
     ImGui::InputText("name", &o.name);
     bool active = o.activeSelf();
     if (ImGui::Checkbox("active", &active)) o.SetActive(active);
@@ -127,8 +127,10 @@ void Inspector::DrawSelected(eng::GameObject& o) {
     if (ImGui::DragFloat3("rotation", &r.x, 0.5f)) t.SetLocalEulerAngles(r);
     if (ImGui::DragFloat3("scale", &s.x, 0.01f)) t.SetLocalScale(s);
     FieldsEditor editor;
-    for (const auto& component : o.components()) {
-        eng::Component& c = *component;
+    // By index: toggling a component may run hooks that add components to this object.
+    for (std::size_t i = 0; i < o.components().size(); ++i) {
+        eng::Component& c = *o.components()[i];
+        if (c.destroyed()) continue;
         ImGui::PushID(&c);
         bool enabled = c.enabled();
         if (ImGui::Checkbox("##enabled", &enabled)) c.SetEnabled(enabled);
@@ -138,7 +140,7 @@ void Inspector::DrawSelected(eng::GameObject& o) {
     }
 }
 
-void Inspector::Draw(eng::World& world) {
+void ObjectBrowser::Draw(eng::World& world) {
     if (!StillExists(world)) selected_ = nullptr;
     ImGui::SetNextWindowSize(ImVec2(360, 520), ImGuiCond_FirstUseEver);
     ImGui::SetNextWindowPos(ImVec2(20, 60), ImGuiCond_FirstUseEver);

@@ -8,7 +8,7 @@ class GameObject;
 class Transform;
 }  // namespace eng
 
-class Inspector {
+class ObjectBrowser {
 public:
     void Draw(eng::World& world);
 
