@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/json_fields.h"
+#include "engine/json_text.h"
 #include "platform/animation.h"
 
 namespace eng {
@@ -505,10 +506,9 @@ AnimatorControllerParse ParseAnimatorController(std::string_view text, const std
                                                 std::string_view resourcePath) {
     AnimatorControllerParse result;
     json root;
-    try {
-        root = json::parse(text.begin(), text.end());
-    } catch (const json::parse_error& e) {
-        result.errors.push_back(file + ": (json): malformed: " + e.what());
+    std::string error;
+    if (!ParseJsonText(text, file, root, error)) {
+        result.errors.push_back(error);
         return result;
     }
     auto controller = std::make_shared<AnimatorController>();

@@ -60,6 +60,57 @@ std::string Joined(const std::vector<std::string>& lines) {
     return all;
 }
 
+// `depth` objects, each the only child of the one before.
+std::string NestedObjects(int depth, const std::string& innermost = "{\"name\": \"Leaf\"}") {
+    std::string text;
+    for (int i = 0; i < depth; ++i) text += "{\"name\": \"N\", \"children\": [";
+    text += innermost;
+    for (int i = 0; i < depth; ++i) text += "]}";
+    return text;
+}
+
+TEST_F(HostileContentTest, MalformedSceneFilesGiveOneClearError) {
+    struct Case {
+        const char* name;
+        std::string scene;
+        const char* error;
+    };
+    const std::string bigFile = "{\"objects\": [" + std::string(2 * 1024 * 1024, ' ') + "]}";
+    const std::vector<Case> cases = {
+        {"number beyond double range", R"({"objects": [{"name": "A", "position": [1e400, 0, 0]}]})",
+         "probe.json: not valid JSON: the number 1e400 is out of range"},
+        {"syntax error", R"({"objects": [{"name": "A",]})", "probe.json: not valid JSON: parse error at line 1"},
+        {"children nested past the JSON limit", "{\"objects\": [" + NestedObjects(12000) + "]}",
+         "probe.json: not valid JSON: nests deeper than 256 levels"},
+        {"arrays nested past the JSON limit", "{\"objects\": " + std::string(100000, '[') + std::string(100000, ']') + "}",
+         "probe.json: not valid JSON: nests deeper than 256 levels"},
+        {"file over the size cap", bigFile, "larger than 1048576 bytes"},
+        {"template path with a part past the file-name limit",
+         "{\"objects\": [{\"template\": \"" + std::string(300, 'x') + "\"}]}", "no object template \"xxx"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> errors = LoadScene(c.scene);
+        ASSERT_EQ(errors.size(), 1u) << Joined(errors);
+        EXPECT_NE(errors[0].find(c.error), std::string::npos) << errors[0];
+    }
+}
+
+TEST_F(HostileContentTest, ObjectsNestDeeperThanTheLimitOnlyThroughTemplates) {
+    // 100 levels in the scene load; 100 more through a template are too deep.
+    eng::World fine;
+    test::WriteFile(dir / "scenes/deep.json", "{\"objects\": [" + NestedObjects(100) + "]}");
+    EXPECT_TRUE(fine.LoadSceneFile("deep.json")) << Joined(fine.contentErrors());
+    std::string leaf = "N";
+    for (int i = 1; i < 100; ++i) leaf += "/N";
+    EXPECT_NE(fine.Find(leaf + "/Leaf"), nullptr);
+
+    test::WriteFile(dir / "resources/Deep.json", "{\"template\": " + NestedObjects(100) + "}");
+    std::vector<std::string> errors = LoadScene("{\"objects\": [" + NestedObjects(100, "{\"template\": \"Deep\"}") + "]}");
+    ASSERT_EQ(errors.size(), 1u) << Joined(errors);
+    EXPECT_NE(errors[0].find("objects nest deeper than 128 levels"), std::string::npos) << errors[0];
+}
+
 TEST_F(HostileContentTest, NumbersOutsideTheirFieldsRangeAreErrors) {
     struct Case {
         const char* field;
@@ -121,6 +172,8 @@ TEST_F(HostileContentTest, MalformedControllersGiveOneClearError) {
         const char* error;
     };
     const std::vector<Case> cases = {
+        {"speed beyond double range", R"({"layers":[{"name":"L","states":[{"name":"S","speed":1e400}]}]})",
+         "c.json: not valid JSON: the number 1e400 is out of range"},
         {"speed beyond float range", R"({"layers":[{"name":"L","states":[{"name":"S","speed":1e39}]}]})",
          "speed: beyond the range of a float"},
         {"key beyond float range",
@@ -131,6 +184,8 @@ TEST_F(HostileContentTest, MalformedControllersGiveOneClearError) {
          R"({"parameters":[{"name":"n","type":"int"}],"layers":[{"name":"L","states":[{"name":"A"},{"name":"B"}],)"
          R"("transitions":[{"from":"A","to":"B","conditions":[{"parameter":"n","mode":"equals","value":4294967296}]}]}]})",
          "value: beyond the range of a 32-bit integer"},
+        {"nested past the JSON limit", std::string(1000, '[') + std::string(1000, ']'),
+         "c.json: not valid JSON: nests deeper than 256 levels"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -139,6 +194,34 @@ TEST_F(HostileContentTest, MalformedControllersGiveOneClearError) {
         ASSERT_EQ(parse.errors.size(), 1u) << Joined(parse.errors);
         EXPECT_NE(parse.errors[0].find(c.error), std::string::npos) << parse.errors[0];
     }
+}
+
+// The checker, run on files that once crashed the game or passed it silently.
+TEST_F(HostileContentTest, CheckerRejectsWhatTheGameRejectsWithTheSameWords) {
+    const std::string controller = R"({"layers":[{"name":"L","states":[{"name":"S","speed":1e400}]}]})";
+    test::WriteFile(dir / "resources/Animators/Huge.json", controller);
+    test::WriteFile(dir / "scenes/startup.json", "{\"objects\": [" + NestedObjects(12000) + "]}");
+    test::WriteFile(dir / "scenes/island.json",
+                    "{\"objects\": [{\"name\": \"A\", \"template\": \"" + std::string(300, 'y') + "\"}]}");
+    std::string command = "'" REELPORT_BINARY_DIR "/reelport-check' --content-dir '" + dir.string() + "' 2>&1";
+    std::string output;
+    int status = -1;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        while (std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
+        status = pclose(pipe);
+    }
+    ASSERT_TRUE(WIFEXITED(status)) << "the checker crashed: " << output;
+    EXPECT_EQ(WEXITSTATUS(status), 1) << output;
+    EXPECT_NE(output.find("startup.json: not valid JSON: nests deeper than 256 levels"), std::string::npos) << output;
+    EXPECT_NE(output.find("island.json: : no object template \"yyy"), std::string::npos) << output;
+    EXPECT_NE(output.find("3 errors"), std::string::npos) << output;
+
+    // The game reads the controller through the same reader and says the same.
+    eng::World world;
+    EXPECT_EQ(eng::LoadAnimatorController("Animators/Huge"), nullptr);
+    ASSERT_EQ(world.contentErrors().size(), 1u);
+    EXPECT_NE(output.find(world.contentErrors()[0]), std::string::npos) << world.contentErrors()[0] << "\n" << output;
 }
 
 }  // namespace
