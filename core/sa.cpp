@@ -178,6 +178,8 @@ void SA::Hide::LoadSaveData() {
     }
     if (!SaveData) SaveData = new StandardAssets::SaveData();
     const std::string& path = savePath();
+    if (int removed = eng::Device::RemoveStaleTemporaries(path))
+        eng::Log::Info("SA: removed " + std::to_string(removed) + " temporary save files of interrupted saves");
     if (!eng::Device::FileExists(path)) {
         ReplaceSaveData(new StandardAssets::SaveData());
         return;
