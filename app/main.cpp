@@ -38,10 +38,21 @@ int main(int argc, char** argv) {
     app.add_option("--screenshot", options.screenshot, "render offscreen and write a PNG after --frames frames");
     app.add_option("--size", size, "window or screenshot size, WxH (default 540x960)");
     app.add_option("--scene", options.startScene, "build index of the first scene (default 0)");
+    app.add_option("--input", options.inputFile, "play scripted joystick and pointer input from FILE (see the README)");
     CLI11_PARSE(app, argc, argv);
     if (!size.empty() && !ParseSize(size, options.width, options.height)) {
         std::fprintf(stderr, "reelport: --size must look like 540x960\n");
         return 2;
+    }
+    if (!options.inputFile.empty()) {
+        std::string error;
+        if (!eng::LoadInputScript(options.inputFile, options.input, error)) {
+            std::fprintf(stderr, "reelport: input file: %s\n", error.c_str());
+            return 2;
+        }
+        // A script with an end runs to it unless a length is given.
+        if (options.input.endTime >= 0 && options.seconds < 0 && options.frames < 0)
+            options.seconds = static_cast<float>(options.input.endTime);
     }
 
     eng::Random::Seed(options.seed);
@@ -65,7 +76,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (!options.screenshot.empty()) {
-        if (options.frames < 0) options.frames = 60;
+        if (options.frames < 0 && options.seconds < 0) options.frames = 60;
         return RunScreenshot(options, world);
     }
     if (options.headless) return RunHeadless(options, world);
