@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/quit_signals.h"
 #include "platform/world.h"
 
 int RunHeadless(const AppOptions& options, eng::World& world) {
@@ -10,7 +11,7 @@ int RunHeadless(const AppOptions& options, eng::World& world) {
         float seconds = options.seconds >= 0 ? options.seconds : 10.0f;
         frames = static_cast<int>(seconds / options.dt + 0.5f);
     }
-    for (int i = 0; i < frames; ++i) {
+    for (int i = 0; i < frames && !QuitSignals::received(); ++i) {
         world.Step(options.dt);
         if (!world.contentErrors().empty()) {
             std::fprintf(stderr, "reelport: the content has errors:\n");

@@ -4,6 +4,7 @@
 
 #include "app/app_options.h"
 #include "app/headless_runner.h"
+#include "app/quit_signals.h"
 #include "app/window.h"
 #include "core/game_types.h"
 #include "platform/device.h"
@@ -44,6 +45,7 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    QuitSignals::Install();  // before SDL starts, so SDL keeps its own handlers out
     eng::Random::Seed(options.seed);
     if (!options.dataDir.empty()) eng::Device::SetPersistentDataPath(options.dataDir);
     if (!options.contentDir.empty()) eng::Resources::SetContentRoot(options.contentDir);
