@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/quit_signals.h"
 #include "platform/world.h"
 
 int RunHeadless(const AppOptions& options, eng::World& world) {
@@ -11,7 +12,7 @@ int RunHeadless(const AppOptions& options, eng::World& world) {
         double seconds = options.seconds > 0 ? options.seconds : 10.0;
         frames = static_cast<long long>(seconds / options.dt + 0.5);
     }
-    for (long long i = 0; i < frames; ++i) {
+    for (long long i = 0; i < frames && !QuitSignals::received(); ++i) {
         world.Step(options.dt);
         if (!world.contentErrors().empty()) {
             std::fprintf(stderr, "reelport: the content has errors:\n");

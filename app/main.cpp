@@ -5,6 +5,7 @@
 
 #include "app/app_options.h"
 #include "app/headless_runner.h"
+#include "app/quit_signals.h"
 #include "app/window.h"
 #include "app/window_context.h"
 #include "core/game_types.h"
@@ -94,6 +95,7 @@ int main(int argc, char** argv) {
         options.headless = true;
     }
 
+    QuitSignals::Install();  // before SDL starts, so SDL keeps its own handlers out
     eng::Random::Seed(options.seed);
     if (!options.dataDir.empty()) eng::Device::SetPersistentDataPath(options.dataDir);
     if (!options.contentDir.empty()) eng::Resources::SetContentRoot(options.contentDir);
