@@ -212,7 +212,7 @@ TEST_F(HostileContentTest, CheckerRejectsWhatTheGameRejectsWithTheSameWords) {
         status = pclose(pipe);
     }
     ASSERT_TRUE(WIFEXITED(status)) << "the checker crashed: " << output;
-    EXPECT_EQ(WEXITSTATUS(status), 1) << output;
+    EXPECT_EQ(WEXITSTATUS(status), 2) << output;
     EXPECT_NE(output.find("startup.json: not valid JSON: nests deeper than 256 levels"), std::string::npos) << output;
     EXPECT_NE(output.find("island.json: : no object template \"yyy"), std::string::npos) << output;
     EXPECT_NE(output.find("3 errors"), std::string::npos) << output;
