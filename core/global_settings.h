@@ -6,7 +6,10 @@
 #include "platform/object.h"
 #include "platform/ui.h"
 
+class Dock;
 class FishPart;
+class FishStore;
+class MainBoat;
 class UIFollowPlayer;
 
 class GlobalSettings : public eng::Component {
@@ -14,7 +17,10 @@ public:
     static GlobalSettings* scr;
 
     eng::Transform* upgradeManPosition = nullptr;
+    MainBoat* mainBoat = nullptr;           // the player's boat registers itself
     std::vector<FishPart*> fishPartList;  // each school adds itself
+    ::FishStore* FishStore = nullptr;     // the fish market registers itself
+    Dock* playerDock = nullptr;           // the home dock registers itself
     UIFollowPlayer* displayFollow = nullptr;
     eng::GameObject* storeCanvas = nullptr;
     float totalTime = 0;  // flight time of every token; the scene must set it
