@@ -16,6 +16,7 @@
 #include "platform/resources.h"
 #include "platform/time.h"
 #include "platform/world.h"
+#include "tests/support/find_component.h"
 
 namespace {
 
@@ -417,12 +418,13 @@ TEST_F(AnimatorTest, AnimatorFromASceneFileTakesItsControllerField) {
                                               {"type": "AnimEventProbe"}],
          "children": [{"name": "Rod"}]}]})";
     ASSERT_TRUE(world.LoadSceneFile("anim.json")) << (world.contentErrors().empty() ? "" : world.contentErrors()[0]);
-    auto* a = world.Find("Fisherman")->GetComponent<eng::Animator>();
-    ASSERT_NE(a, nullptr);
+    auto* a = test::FindComponent<eng::Animator>(world, "Fisherman");
+    auto* probe = test::FindComponent<EventProbe>(world, "Fisherman");
+    ASSERT_TRUE(a && probe);
     a->SetLayerWeight(2, 1);
     a->SetBool("launch", true);
     Steps(30);
-    EXPECT_EQ(world.Find("Fisherman")->GetComponent<EventProbe>()->calls.size(), 1u);
+    EXPECT_EQ(probe->calls.size(), 1u);
 }
 
 }  // namespace

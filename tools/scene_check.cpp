@@ -47,5 +47,5 @@ int main(int argc, char** argv) {
     }
     for (const auto& e : errors) std::cerr << e << "\n";
     std::cout << checked << " files checked, " << errors.size() << " errors\n";
-    return errors.empty() ? 0 : 1;
+    return errors.empty() ? 0 : 2;  // as the game: content errors end with 2
 }
