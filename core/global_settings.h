@@ -10,6 +10,7 @@ class Dock;
 class FishPart;
 class FishStore;
 class MainBoat;
+class TutorialObject;
 class UIFollowPlayer;
 
 class GlobalSettings : public eng::Component {
@@ -21,6 +22,7 @@ public:
     std::vector<FishPart*> fishPartList;  // each school adds itself
     ::FishStore* FishStore = nullptr;     // the fish market registers itself
     Dock* playerDock = nullptr;           // the home dock registers itself
+    TutorialObject* fishTutorialObj = nullptr;  // the fishing area's, from the spawner that carries it
     UIFollowPlayer* displayFollow = nullptr;
     eng::GameObject* storeCanvas = nullptr;
     float totalTime = 0;  // flight time of every token; the scene must set it

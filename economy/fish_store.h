@@ -7,10 +7,11 @@
 
 #include "economy/store.h"
 #include "platform/object.h"
+#include "player/i_money_pile.h"
 
 class Money;
 
-class FishStore : public Store {
+class FishStore : public Store, public IMoneyPile {
 public:
     static constexpr int kSlots = 200;        // 20 layers of two rows of five
     static constexpr int kCoinsPerFish = 5;
@@ -33,7 +34,7 @@ public:
     // One coin has landed: the next item joins the pile.
     void OrderMoney();
     // The avatar stepped onto the pile.
-    void CloseMoney();
+    void CloseMoney() override;
 
     int money_index() const { return money_index_; }
     // Coins that landed on a full pile: worth as much as items, credited with it.

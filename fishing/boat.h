@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "economy/i_fish_pile.h"
 #include "fishing/fishing_boat.h"
 #include "platform/object.h"
 #include "platform/physics.h"
@@ -15,7 +16,7 @@ class FishScript;
 class MainBoat;
 class Storage;
 
-class Boat : public FishingBoat {
+class Boat : public FishingBoat, public IFishPile {
 public:
     MainBoat* myMainBoat = nullptr;        // the holder on the parent object (player's boat)
     Storage* myStorage = nullptr;          // on this object; the fishermen deliver into it
@@ -39,6 +40,7 @@ public:
     void VfxActive(bool active);
     void PlaceFish() override;
     void ClosedFish();
+    void AddFish(FishScript& fish) override { fishList.push_back(&fish); }
     Storage* CatchStorage() override { return myStorage; }
 
     bool moveBool() const { return moveBool_; }

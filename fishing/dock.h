@@ -9,10 +9,11 @@
 #include "platform/object.h"
 #include "platform/routine.h"
 #include "platform/ui.h"
+#include "player/i_dock_volume.h"
 
 class MainBoat;
 
-class Dock : public eng::Component {
+class Dock : public eng::Component, public IDockVolume {
 public:
     static constexpr float kRearmTime = 0.5f;  // after the avatar left, before a new entry counts
 
@@ -28,8 +29,8 @@ public:
     float elapsedTime = 0;
     float totalTime = 0;                    // bar length; 1 s from the first frame on
 
-    void DockEnter();
-    void DockExit();
+    void DockEnter() override;
+    void DockExit() override;
     void SelectedDock();
     void BoatBarStart();
     void DockBarStart();

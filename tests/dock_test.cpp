@@ -134,5 +134,16 @@ TEST_F(Docks, BoardingTakesOneSecondOnTheBar) {
     EXPECT_EQ(mainBoat->currentBoat->FisherList.size(), 1u);
 }
 
+TEST_F(Docks, WalkingOntoTheVolumeBoardsThroughTheAvatarsTrigger) {
+    auto& volume = home->gameObject().AddComponent<eng::BoxCollider>();
+    volume.isTrigger = true;
+    volume.size = eng::Vec3(3, 2, 3);
+    player->myAgent->Warp(home->transform().position());
+    StepFor(0.5f);
+    EXPECT_TRUE(home->dockActive) << "the avatar's trigger did not reach the dock";
+    StepFor(0.7f);
+    EXPECT_TRUE(Aboard());
+}
+
 }  // namespace
 }  // namespace avatar_test

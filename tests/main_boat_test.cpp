@@ -166,8 +166,7 @@ TEST_F(PlayerBoat, LeavingHandsThePileToTheAvatarAndLetsThePiledFishDie) {
         FishScript& fish = MakeLayeredFish("Caught", eng::Vec3(30, 0, 30));
         fish.myType = kind;
         fish.transform().SetParent(boat.myStorage->storagePoint);
-        boat.fishList.push_back(&fish);
-        boat.myStorage->fishCount += 1;
+        boat.myStorage->EnterFromStorage(&fish.gameObject());  // a landed catch joins the pile
         player->myStorage->fishCount += 1;
         caught.push_back(&fish);
     }
