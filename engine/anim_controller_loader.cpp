@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <nlohmann/json.hpp>
 
+#include "engine/json_text.h"
 #include "platform/animation.h"
 
 namespace eng {
@@ -496,10 +497,9 @@ AnimatorControllerParse ParseAnimatorController(std::string_view text, const std
                                                 std::string_view resourcePath) {
     AnimatorControllerParse result;
     json root;
-    try {
-        root = json::parse(text.begin(), text.end());
-    } catch (const json::parse_error& e) {
-        result.errors.push_back(file + ": (json): malformed: " + e.what());
+    std::string error;
+    if (!ParseJsonText(text, root, error, false)) {
+        result.errors.push_back(file + ": (json): " + error);
         return result;
     }
     auto controller = std::make_shared<AnimatorController>();
