@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/quit_signals.h"
+#include "engine/input_script_player.h"
 #include "platform/world.h"
 
 int RunHeadless(const AppOptions& options, eng::World& world) {
@@ -12,7 +13,9 @@ int RunHeadless(const AppOptions& options, eng::World& world) {
         double seconds = options.seconds > 0 ? options.seconds : 10.0;
         frames = static_cast<long long>(seconds / options.dt + 0.5);
     }
+    eng::InputScriptPlayer script(options.input);
     for (long long i = 0; i < frames && !QuitSignals::received(); ++i) {
+        script.Feed(world.time().time);
         world.Step(options.dt);
         if (!world.contentErrors().empty()) {
             std::fprintf(stderr, "reelport: the content has errors:\n");

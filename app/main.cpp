@@ -79,6 +79,8 @@ int main(int argc, char** argv) {
         ->type_name("FILE");
     app.add_option("--size", size, "window or screenshot size (default 540x960)")->type_name("WxH");
     app.add_option("--scene", options.startScene, "build index of the first scene")->type_name("N")->capture_default_str();
+    app.add_option("--input", options.inputFile, "play scripted joystick and pointer input (see the README)")
+        ->type_name("FILE");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -93,6 +95,16 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "reelport: no display to show the window on (%s); running the headless game instead\n",
                      noDisplay.c_str());
         options.headless = true;
+    }
+    if (!options.inputFile.empty()) {
+        std::string error;
+        if (!eng::LoadInputScript(options.inputFile, options.input, error)) {
+            std::fprintf(stderr, "reelport: input file: %s\n", error.c_str());
+            return kRefused;
+        }
+        // A script with an end runs to it unless a length is given.
+        if (options.input.endTime >= 0 && options.seconds < 0 && options.frames < 0)
+            options.seconds = static_cast<float>(options.input.endTime);
     }
 
     QuitSignals::Install();  // before SDL starts, so SDL keeps its own handlers out
@@ -117,7 +129,7 @@ int main(int argc, char** argv) {
         return kRefused;
     }
     if (!options.screenshot.empty()) {
-        if (options.frames < 0) options.frames = 60;
+        if (options.frames < 0 && options.seconds < 0) options.frames = 60;
         return RunScreenshot(options, world);
     }
     if (options.headless) return RunHeadless(options, world);

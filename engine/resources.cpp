@@ -67,7 +67,9 @@ std::string FilePath(std::string_view resourcePath) {
 }
 
 bool Exists(std::string_view resourcePath) {
-    return SafePath(resourcePath) && std::filesystem::is_regular_file(FilePath(resourcePath));
+    // A name the file system refuses (a part too long, say) names no resource.
+    std::error_code unusable;
+    return SafePath(resourcePath) && std::filesystem::is_regular_file(FilePath(resourcePath), unusable);
 }
 
 Template* LoadTemplate(std::string_view path) {
@@ -104,10 +106,10 @@ Record* LoadRecord(std::string_view path) {
 
 ResourceKind KindOf(std::string_view path) {
     if (!Exists(path)) return ResourceKind::Missing;
-    std::vector<std::string> errors;
     nlohmann::json j;
-    if (!ReadJsonFile(FilePath(path), j, errors)) {
-        Report(errors);
+    std::string error;
+    if (!ReadJsonFile(FilePath(path), j, error)) {
+        Report({error});
         return ResourceKind::Broken;
     }
     if (!j.is_object()) return ResourceKind::Other;

@@ -1,5 +1,6 @@
 // Loads every file the game can load (scenes, templates, records, animator controllers)
-// through the game's own loaders and lists every authoring error at once.
+// through the game's own loaders and lists every authoring error at once, and, as
+// warnings, ground that will flicker (overlapping boxes with one top height).
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include "platform/resources.h"
 #include "platform/scene.h"
 #include "platform/world.h"
+#include "tools/coplanar_tops.h"
 
 namespace fs = std::filesystem;
 
@@ -44,12 +46,16 @@ std::vector<std::string> ResourcePaths() {
     return paths;
 }
 
-// The loaders report into the current world, as they do in the game.
-void CheckResource(const std::string& path, eng::World& world) {
+// The loaders report into the current world, as they do in the game. True when the
+// world now holds the resource's objects (a template), for the ground check.
+bool CheckResource(const std::string& path, eng::World& world) {
     using Kind = eng::Resources::ResourceKind;
     switch (eng::Resources::KindOf(path)) {
         case Kind::Template:
-            if (eng::Template* t = eng::Resources::LoadTemplate(path)) world.Instantiate(*t);
+            if (eng::Template* t = eng::Resources::LoadTemplate(path)) {
+                world.Instantiate(*t);
+                return true;
+            }
             break;
         case Kind::Record:
             eng::Resources::LoadRecord(path);
@@ -66,6 +72,7 @@ void CheckResource(const std::string& path, eng::World& world) {
         case Kind::Broken:
             break;  // reported by KindOf
     }
+    return false;
 }
 
 }  // namespace
@@ -81,20 +88,27 @@ int main(int argc, char** argv) {
     RegisterGameTypes();
 
     ErrorList errors;
+    std::vector<std::string> warnings;
+    auto checkTops = [&warnings](eng::World& world, const std::string& where) {
+        for (const std::string& w : CoplanarTops::Find(world)) warnings.push_back(where + ": " + w);
+    };
     int checked = 0;
     for (const std::string& scene : eng::SceneManager::BuildScenes()) {
         eng::World world;
         world.LoadSceneFile(scene);
         errors.Add(world.contentErrors());
+        checkTops(world, scene);
         ++checked;
     }
     for (const std::string& path : ResourcePaths()) {
         eng::World world;
-        CheckResource(path, world);
+        if (CheckResource(path, world)) checkTops(world, path);
         errors.Add(world.contentErrors());
         ++checked;
     }
     for (const auto& e : errors.all()) std::cerr << e << "\n";
-    std::cout << checked << " files checked, " << errors.all().size() << " errors\n";
+    for (const auto& w : warnings) std::cerr << "warning: " << w << "\n";
+    std::cout << checked << " files checked, " << errors.all().size() << " errors, " << warnings.size()
+              << " warnings\n";
     return errors.all().empty() ? 0 : 2;  // as the game: content errors end with 2
 }
