@@ -1,6 +1,7 @@
 // reelport-trace: plays an input file through the headless game and prints, at a fixed
 // step of game time, where the avatar and its boat are and what they carry. For authoring
-// routes: run it, read where the avatar stood when, adjust the file's times.
+// routes: run it, read where the avatar stood when, adjust the file's times. Also the
+// boat (its place and the fish on deck) and the market's money pile.
 #include <CLI/CLI.hpp>
 #include <cmath>
 #include <cstdio>
@@ -8,10 +9,14 @@
 #include <vector>
 
 #include "core/game_manager.h"
+#include "core/global_settings.h"
 #include "core/game_types.h"
+#include "economy/fish_store.h"
 #include "economy/storage.h"
 #include "engine/input_script.h"
 #include "engine/input_script_player.h"
+#include "fishing/boat.h"
+#include "fishing/main_boat.h"
 #include "platform/device.h"
 #include "platform/log.h"
 #include "platform/random.h"
@@ -33,7 +38,8 @@ const char* ModeName(Player::MovementType type) {
 }
 
 void PrintHeader(const std::vector<std::string>& watched) {
-    std::printf("%8s  %-22s %-5s %4s %5s %6s", "time", "avatar x y z", "mode", "fish", "money", "banked");
+    std::printf("%8s  %-22s %-5s %4s %5s %6s  %-22s %4s %4s", "time", "avatar x y z", "mode", "fish", "money", "banked",
+                "boat x y z", "deck", "pile");
     for (const std::string& path : watched) std::printf("  %s", path.c_str());
     std::printf("\n");
 }
@@ -54,6 +60,17 @@ void PrintSample(const eng::World& world, const std::vector<std::string>& watche
         std::printf(" %6d", manager->data.gameMoney);
     else
         std::printf(" %6s", "-");
+    const GlobalSettings* hub = GlobalSettings::scr;
+    if (const MainBoat* boat = hub ? hub->mainBoat : nullptr) {
+        PrintPosition(boat->transform().position());
+        std::printf(" %4zu", boat->currentBoat ? boat->currentBoat->fishList.size() : 0);
+    } else {
+        std::printf("  %-22s %4s", "-", "-");
+    }
+    if (const FishStore* market = hub ? hub->FishStore : nullptr)
+        std::printf(" %4d", market->money_index() + market->overflow());
+    else
+        std::printf(" %4s", "-");
     for (const std::string& path : watched) {
         const eng::GameObject* object = world.Find(path);
         if (!object) {
