@@ -7,6 +7,7 @@
 #include "economy/money_manager.h"
 #include "platform/time.h"
 #include "player/player.h"
+#include "ui/disappear_after.h"
 
 void FishStore::Fields(eng::Fields& f) {
     Store::Fields(f);
@@ -26,8 +27,15 @@ void FishStore::Validate(std::vector<std::string>& problems) const {
     if (!moneyPoint) problems.push_back("moneyPoint: must be set");
     if (!moneyCanvas) problems.push_back("moneyCanvas: must be set");
     if (moneyPool.empty()) problems.push_back("moneyPool: needs the pile's money items");
-    for (std::size_t i = 0; i < moneyPool.size(); ++i)
-        if (!moneyPool[i]) problems.push_back("moneyPool[" + std::to_string(i) + "]: must be set");
+    for (std::size_t i = 0; i < moneyPool.size(); ++i) {
+        if (!moneyPool[i]) {
+            problems.push_back("moneyPool[" + std::to_string(i) + "]: must be set");
+        } else if (const DisappearAfter* fade = moneyPool[i]->GetComponent<DisappearAfter>(); !fade) {
+            problems.push_back("moneyPool[" + std::to_string(i) + "]: the item needs a DisappearAfter (it fades out when collected)");
+        } else if (fade->runOnEnable) {
+            problems.push_back("moneyPool[" + std::to_string(i) + "]: its DisappearAfter must not run on enable (a laid item stays)");
+        }
+    }
 }
 
 void FishStore::Operations(eng::Operations<FishStore>& ops) {
@@ -94,6 +102,8 @@ void FishStore::OrderMoney() {
         eng::Transform& t = item->transform();
         t.SetPosition(moneyPosList_[static_cast<std::size_t>(money_index_)]);
         t.SetLocalScale(eng::Vec3(1, 1, 1));
+        // An item still shrinking from the last collection must not vanish under the new coin.
+        item->gameObject().SetActive(false);
         item->gameObject().SetActive(true);
     }
     money_index_ += 1;
@@ -106,7 +116,8 @@ void FishStore::CloseMoney() {
         MoneyManager::scr->MoneyGain(money_index_ + overflow_, Player::scr ? &Player::scr->transform() : nullptr);
     for (int k = 1; k <= money_index_; ++k) {
         Money* item = moneyPool[static_cast<std::size_t>(money_index_ - k)];
-        if (item) item->Test(0.01f, k);
+        DisappearAfter* fade = item ? item->GetComponent<DisappearAfter>() : nullptr;
+        if (fade) fade->Run(static_cast<float>(k) * 0.01f, true, 0.25f);
     }
     money_index_ = 0;
     overflow_ = 0;

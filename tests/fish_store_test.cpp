@@ -3,6 +3,7 @@
 #include "economy/fish_store.h"
 #include "economy/money.h"
 #include "tests/economy_test_world.h"
+#include "ui/disappear_after.h"
 
 namespace economy_test {
 namespace {
@@ -30,6 +31,7 @@ protected:
         for (int i = 0; i < FishStore::kSlots; ++i) {
             eng::GameObject& item = world->CreateObject("Money" + std::to_string(i), &storage.transform());
             item.SetActive(false);
+            item.AddComponent<DisappearAfter>().runOnEnable = false;
             market->moneyPool.push_back(&item.AddComponent<Money>());
         }
         world->Step(kDt);
@@ -114,12 +116,18 @@ TEST_F(FishMarket, CollectingTooEarlyDoesNothingAndOnceReadyCreditsThePile) {
     EXPECT_EQ(manager->data.gameMoney, 15);
     EXPECT_EQ(market->money_index(), 0);
     EXPECT_FALSE(prompt->activeSelf());
-    // The pile goes from the top down, 100 items a second.
-    StepFor(0.075f);
+    // The pile shrinks away from the top down, one item every 0.01 s, each over 0.25 s.
+    StepFor(0.1f);
+    EXPECT_LT(market->moneyPool[14]->transform().localScale().x, market->moneyPool[5]->transform().localScale().x);
+    StepFor(0.2f);
     EXPECT_FALSE(market->moneyPool[14]->gameObject().activeSelf());
     EXPECT_TRUE(market->moneyPool[0]->gameObject().activeSelf());
-    StepFor(0.2f);
+    StepFor(0.1f);
     EXPECT_EQ(ShownItems(), 0);
+    // A coin landing later shows its item whole again.
+    Coins(1);
+    EXPECT_TRUE(market->moneyPool[0]->gameObject().activeSelf());
+    EXPECT_FLOAT_EQ(market->moneyPool[0]->transform().localScale().x, 1);
     // An empty pile gives nothing.
     market->CloseMoney();
     world->Step(kDt);
