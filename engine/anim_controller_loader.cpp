@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <nlohmann/json.hpp>
 
+#include "engine/anim_controller.h"
 #include "platform/animation.h"
 
 namespace eng {
