@@ -73,12 +73,14 @@ void WindowInput::Handle(const SDL_Event& e, WindowEvents& out, bool uiHasMouse,
         case SDL_KEYDOWN:
             if (e.key.keysym.sym == SDLK_F1) out.toggleInspector = true;
             if (e.key.keysym.sym == SDLK_F2) out.toggleFrameStats = true;
+            if (e.key.keysym.sym == SDLK_q && (e.key.keysym.mod & KMOD_CTRL)) out.quit = true;
             if (uiHasKeyboard) break;
+            // Desktop players leave with Esc; a phone's back key stays a key for the game.
+            if (e.key.keysym.sym == SDLK_ESCAPE) out.quit = true;
             if (e.key.keysym.sym == SDLK_BACKSPACE) eng::Input::PressKey(eng::Input::Key::Backspace);
             if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER)
                 eng::Input::PressKey(eng::Input::Key::Return);
-            if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)
-                eng::Input::PressKey(eng::Input::Key::Escape);
+            if (e.key.keysym.sym == SDLK_AC_BACK) eng::Input::PressKey(eng::Input::Key::Escape);
             break;
         case SDL_TEXTINPUT:
             if (!uiHasKeyboard) eng::Input::AddTextInput(e.text.text);

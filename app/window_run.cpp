@@ -3,12 +3,15 @@
 #include <cstdio>
 
 #include "app/object_browser.h"
+#include "app/quit_signals.h"
 #include "app/renderer_frame.h"
 #include "app/window.h"
 #include "app/window_context.h"
 #include "app/window_frame_pacer.h"
 #include "app/window_frame_stats.h"
 #include "app/window_input.h"
+#include "app/window_x11_guard.h"
+#include "engine/input_script_player.h"
 #include "platform/input.h"
 
 namespace {
@@ -44,6 +47,8 @@ int RunWindow(const AppOptions& options, eng::World& world, const std::function<
         std::fprintf(stderr, "reelport: %s\n", error.c_str());
         return 1;
     }
+    // A dead X connection cannot return to the loop: quit (and save) from the handler.
+    X11Guard::Install(context.window, [&world] { world.SendApplicationQuit(); });
     WindowInput input;
     FramePacer pacer;
     FrameStats stats;
@@ -51,6 +56,7 @@ int RunWindow(const AppOptions& options, eng::World& world, const std::function<
     bool showInspector = false, showStats = false;
     int frames = 0;
     double seconds = 0;
+    eng::InputScriptPlayer script(options.input);
     // Built once: a std::function made inside the loop would allocate every frame.
     const std::function<void()> debugWindows = [&] {
         if (showInspector) inspector.Draw(world);
@@ -79,11 +85,14 @@ int RunWindow(const AppOptions& options, eng::World& world, const std::function<
             if (events.pausedDuringBatch && !events.paused) world.SendApplicationPause(true);
             world.SendApplicationPause(events.paused);
         }
-        if (events.quit) {
+        // A destroyed window must not be drawn into again; a signal asks for the same end.
+        if (events.quit || X11Guard::windowLost() || QuitSignals::received()) {
             world.SendApplicationQuit();
             break;
         }
         input.UpdateKeyAxis(showInspector && renderer.imgui().wantsKeyboard());
+        // A script's stick replaces the keys' for the whole run.
+        if (!input.paused()) script.Feed(world.time().time);
         pacer.ApplyVSync(world.time().vSyncCount);
 
         double stepMs = 0;

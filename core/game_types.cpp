@@ -7,6 +7,7 @@ void RegisterSpawnTypes();
 void RegisterFishingTypes();
 void RegisterEconomyTypes();
 void RegisterPlayerTypes();
+void RegisterUiTypes();
 
 void RegisterGameTypes() {
     RegisterCoreTypes();
@@ -14,4 +15,5 @@ void RegisterGameTypes() {
     RegisterFishingTypes();
     RegisterEconomyTypes();
     RegisterPlayerTypes();
+    RegisterUiTypes();
 }

@@ -6,7 +6,7 @@ PACKAGES=(
   libsdl2-dev libepoxy-dev libimgui-dev fonts-dejavu-core
   librecast-dev libglm-dev nlohmann-json3-dev libcli11-dev libstb-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth libgl1-mesa-dri
+  libx11-dev xvfb xauth xdotool libgl1-mesa-dri
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

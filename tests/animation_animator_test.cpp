@@ -18,6 +18,7 @@
 #include "platform/resources.h"
 #include "platform/time.h"
 #include "platform/world.h"
+#include "tests/support/find_component.h"
 
 namespace {
 
@@ -374,7 +375,7 @@ struct BadController {
 TEST_F(AnimatorTest, BadControllerLogsAnErrorAndTheAnimatorDoesNothing) {
     const BadController cases[] = {
         {"Animators/Missing", nullptr, "Animators/Missing.json"},
-        {"Animators/Malformed", R"({"layers": [)", "Animators/Malformed.json: (json): malformed"},
+        {"Animators/Malformed", R"({"layers": [)", "Animators/Malformed.json: not valid JSON"},
         {"Animators/BadDefault", R"({"layers": [{"name": "L", "default": "Z", "states": [{"name": "A"}]}]})",
          "Animators/BadDefault.json: layers[0].default: no state \"Z\""},
         {"Animators/BadTarget",
@@ -419,12 +420,13 @@ TEST_F(AnimatorTest, AnimatorFromASceneFileTakesItsControllerField) {
                                               {"type": "AnimEventProbe"}],
          "children": [{"name": "Rod"}]}]})";
     ASSERT_TRUE(world.LoadSceneFile("anim.json")) << (world.contentErrors().empty() ? "" : world.contentErrors()[0]);
-    auto* a = world.Find("Fisherman")->GetComponent<eng::Animator>();
-    ASSERT_NE(a, nullptr);
+    auto* a = test::FindComponent<eng::Animator>(world, "Fisherman");
+    auto* probe = test::FindComponent<EventProbe>(world, "Fisherman");
+    ASSERT_TRUE(a && probe);
     a->SetLayerWeight(2, 1);
     a->SetBool("launch", true);
     Steps(30);
-    EXPECT_EQ(world.Find("Fisherman")->GetComponent<EventProbe>()->calls.size(), 1u);
+    EXPECT_EQ(probe->calls.size(), 1u);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "platform/registry.h"
 #include "platform/resources.h"
 #include "platform/world.h"
+#include "tests/support/find_component.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ public:
 class ContentLoaderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        eng::Registry::Get().AddComponent<Tagged>("Probe");
+        eng::Registry::Get().AddComponent<Tagged>("LoaderProbe");
         eng::Resources::SetContentRoot(REELPORT_TEST_DIR "/data/content");
     }
     void TearDown() override { eng::Resources::SetContentRoot(REELPORT_CONTENT_DIR_FOR_TESTS); }
@@ -55,23 +56,27 @@ TEST_F(ContentLoaderTest, TemplateInstancesResolveTheirOwnReferencesAndTakeOverr
     ASSERT_NE(right, nullptr);
     EXPECT_FLOAT_EQ(left->transform().position().x, 5);
     auto* leftPair = left->GetComponent<Tagged>();
-    auto* leftInner = world.Find("Left/Inner")->GetComponent<Tagged>();
-    auto* rightInner = world.Find("Right/Inner")->GetComponent<Tagged>();
+    auto* rightPair = right->GetComponent<Tagged>();
+    auto* leftInner = test::FindComponent<Tagged>(world, "Left/Inner");
+    auto* rightInner = test::FindComponent<Tagged>(world, "Right/Inner");
+    auto* target = test::FindComponent<Tagged>(world, "Target");
+    ASSERT_TRUE(leftPair && rightPair && leftInner && rightInner && target);
     // Each instance's internal reference points into that instance.
     EXPECT_EQ(leftPair->other, leftInner);
-    EXPECT_EQ(right->GetComponent<Tagged>()->other, rightInner);
+    EXPECT_EQ(rightPair->other, rightInner);
     // The override changed one instance only, and its reference is scene-relative.
     EXPECT_EQ(leftInner->value, 7);
     EXPECT_EQ(rightInner->value, 3);
-    EXPECT_EQ(leftInner->other, world.Find("Target")->GetComponent<Tagged>());
+    EXPECT_EQ(leftInner->other, target);
 }
 
 TEST_F(ContentLoaderTest, OverridesMayReplaceReferenceListsWithLongerOnes) {
     ASSERT_TRUE(world.LoadSceneFile("lists.json")) << (world.contentErrors().empty() ? "" : world.contentErrors()[0]);
-    auto* target = world.Find("Target")->GetComponent<Tagged>();
-    auto* longer = world.Find("Longer")->GetComponent<Tagged>();
-    auto* plain = world.Find("Plain")->GetComponent<Tagged>();
-    auto* plainInner = world.Find("Plain/Inner")->GetComponent<Tagged>();
+    auto* target = test::FindComponent<Tagged>(world, "Target");
+    auto* longer = test::FindComponent<Tagged>(world, "Longer");
+    auto* plain = test::FindComponent<Tagged>(world, "Plain");
+    auto* plainInner = test::FindComponent<Tagged>(world, "Plain/Inner");
+    ASSERT_TRUE(target && longer && plain && plainInner);
     // The template's own one-element lists.
     ASSERT_EQ(plain->friends.size(), 1u);
     EXPECT_EQ(plain->friends[0], plainInner);
@@ -91,9 +96,9 @@ TEST_F(ContentLoaderTest, OverridesMayReplaceReferenceListsWithLongerOnes) {
 TEST_F(ContentLoaderTest, EveryAuthoringErrorIsReportedWithFileAndField) {
     EXPECT_FALSE(world.LoadSceneFile("bad.json"));
     const auto& errors = world.contentErrors();
-    EXPECT_TRUE(HasErrorContaining(errors, "bad.json: A Probe.value: expected a 32-bit integer"));
-    EXPECT_TRUE(HasErrorContaining(errors, "bad.json: A Probe.colour: unknown field"));
-    EXPECT_TRUE(HasErrorContaining(errors, "bad.json: A Probe.other: no object \"Nowhere\""));
+    EXPECT_TRUE(HasErrorContaining(errors, "bad.json: A LoaderProbe.value: expected a 32-bit integer"));
+    EXPECT_TRUE(HasErrorContaining(errors, "bad.json: A LoaderProbe.colour: unknown field"));
+    EXPECT_TRUE(HasErrorContaining(errors, "bad.json: A LoaderProbe.other: no object \"Nowhere\""));
     EXPECT_TRUE(HasErrorContaining(errors, "unknown component type \"NoSuchComponent\""));
     EXPECT_TRUE(HasErrorContaining(errors, "no object template \"Probes/Missing\""));
     EXPECT_TRUE(HasErrorContaining(errors, "bad.json: B: layer must be 0..31"));
@@ -122,7 +127,10 @@ TEST_F(ContentLoaderTest, InstantiatedTemplateWakesAndIsCachedOnce) {
     ASSERT_NE(a, nullptr);
     ASSERT_NE(b, nullptr);
     EXPECT_FLOAT_EQ(b->transform().position().y, 2);
-    EXPECT_EQ(b->GetComponent<Tagged>()->other, b->transform().Find("Inner")->gameObject().GetComponent<Tagged>());
+    auto* pair = b->GetComponent<Tagged>();
+    eng::Transform* inner = b->transform().Find("Inner");
+    ASSERT_TRUE(pair && inner);
+    EXPECT_EQ(pair->other, inner->gameObject().GetComponent<Tagged>());
 }
 
 }  // namespace

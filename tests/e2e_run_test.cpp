@@ -7,6 +7,7 @@
 #include "player/player.h"
 #include "platform/ui.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/find_component.h"
 
 using StandardAssets::SA;
 
@@ -49,11 +50,12 @@ TEST_F(GameRunTest, TheIslandLoadsTheSavedProgressOnItsFirstFrameAndSavesOnQuit)
         }
     }
     ASSERT_GT(islandFrame, 0);
-    EXPECT_EQ(world->Find("Canvas/LevelBar/LevelText")->GetComponent<eng::Text>()->text, "3");
+    auto* levelText = test::FindComponent<eng::Text>(*world, "Canvas/LevelBar/LevelText");
+    auto* counter = test::FindComponent<eng::Text>(*world, "Economy/ScreenCanvas/MoneyCounter/Icon/Amount");
+    ASSERT_TRUE(levelText && counter);
+    EXPECT_EQ(levelText->text, "3");
     // The money counter shows the banked money, and the avatar carries it.
-    eng::GameObject* counter = world->Find("Economy/ScreenCanvas/MoneyCounter/Icon/Amount");
-    ASSERT_NE(counter, nullptr);
-    EXPECT_EQ(counter->GetComponent<eng::Text>()->text, "123");
+    EXPECT_EQ(counter->text, "123");
     GameManager::instance->data.gameMoney = 150;
     world->SendApplicationQuit();
     StandardAssets::SaveData written = ReadSave();

@@ -58,8 +58,8 @@ class Quiet : public eng::Component {};
 class WorldTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        eng::Registry::Get().AddComponent<Probe>("Probe");
-        eng::Registry::Get().AddComponent<Quiet>("Quiet");
+        eng::Registry::Get().AddComponent<Probe>("WorldProbe");
+        eng::Registry::Get().AddComponent<Quiet>("WorldQuiet");
         g_calls.clear();
         eng::Log::Clear();
     }
@@ -299,7 +299,7 @@ TEST(FrameSteps, InheritedUpdatesStillRun) {
     eng::Registry::Get().AddComponent<InheritsItsSteps>("InheritsItsSteps");
     EXPECT_TRUE(eng::TypeOf(typeid(InheritsItsSteps)).hasUpdate);
     EXPECT_TRUE(eng::TypeOf(typeid(InheritsItsSteps)).hasLateUpdate);
-    eng::Registry::Get().AddComponent<Quiet>("Quiet");
+    eng::Registry::Get().AddComponent<Quiet>("WorldQuiet");
     EXPECT_FALSE(eng::TypeOf(typeid(Quiet)).hasUpdate);
     eng::World world;
     auto& c = world.CreateObject("A").AddComponent<InheritsItsSteps>();
@@ -314,8 +314,8 @@ TEST(FrameSteps, InheritedUpdatesStillRun) {
 namespace {
 
 TEST(ComponentDestroy, ADestroyedComponentLeavesItsObjectAtTheEndOfTheFrame) {
-    eng::Registry::Get().AddComponent<Quiet>("Quiet");
-    eng::Registry::Get().AddComponent<Probe>("Probe");
+    eng::Registry::Get().AddComponent<Quiet>("WorldQuiet");
+    eng::Registry::Get().AddComponent<Probe>("WorldProbe");
     eng::World world;
     auto& o = world.CreateObject("A");
     auto& quiet = o.AddComponent<Quiet>();

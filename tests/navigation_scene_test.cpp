@@ -14,6 +14,7 @@
 #include "platform/rendering.h"
 #include "platform/resources.h"
 #include "platform/world.h"
+#include "tests/support/find_component.h"
 
 namespace {
 
@@ -426,8 +427,8 @@ TEST_F(NavigationScene, LoadsFromASceneFile) {
     ASSERT_TRUE(loaded) << (world.contentErrors().empty() ? "" : world.contentErrors()[0]);
 
     world.Step(kDt);
-    auto* isle = world.Find("Isle")->GetComponent<NavMeshSurface>();
-    auto* dealer = world.Find("Dealer")->GetComponent<NavMeshAgent>();
+    auto* isle = test::FindComponent<NavMeshSurface>(world, "Isle");
+    auto* dealer = test::FindComponent<NavMeshAgent>(world, "Dealer");
     ASSERT_TRUE(isle && dealer);
     EXPECT_EQ(isle->agentTypeID, 2);
     EXPECT_FLOAT_EQ(isle->cellSize, 0.1f);

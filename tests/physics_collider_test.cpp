@@ -9,6 +9,7 @@
 #include "platform/physics.h"
 #include "platform/resources.h"
 #include "platform/world.h"
+#include "tests/support/find_component.h"
 
 namespace {
 
@@ -117,20 +118,22 @@ TEST_F(PhysicsCollider, SceneFilesSetTheDesignerFields) {
     eng::Resources::SetContentRoot(REELPORT_CONTENT_DIR_FOR_TESTS);
     ASSERT_TRUE(loaded) << (world.contentErrors().empty() ? "" : world.contentErrors()[0]);
 
-    auto* gate = world.Find("Gate")->GetComponent<eng::BoxCollider>();
-    ASSERT_NE(gate, nullptr);
+    auto* gate = test::FindComponent<eng::BoxCollider>(world, "Gate");
+    auto* buoy = test::FindComponent<eng::SphereCollider>(world, "Buoy");
+    auto* eel = test::FindComponent<eng::CapsuleCollider>(world, "Eel");
+    auto* pike = test::FindComponent<eng::CapsuleCollider>(world, "Pike");
+    auto* body = test::FindComponent<eng::Rigidbody>(world, "Eel");
+    ASSERT_TRUE(gate && buoy && eel && pike && body);
     EXPECT_TRUE(gate->isTrigger);
     EXPECT_EQ(gate->center, Vec3(0, 1, 0));
     EXPECT_EQ(gate->size, Vec3(2, 3, 4));
     EXPECT_EQ(gate->layer(), 4);
     EXPECT_TRUE(gate->CompareTag("Finish"));
-    EXPECT_FLOAT_EQ(world.Find("Buoy")->GetComponent<eng::SphereCollider>()->radius, 0.25f);
-    auto* eel = world.Find("Eel")->GetComponent<eng::CapsuleCollider>();
+    EXPECT_FLOAT_EQ(buoy->radius, 0.25f);
     EXPECT_FLOAT_EQ(eel->radius, 0.1f);
     EXPECT_FLOAT_EQ(eel->height, 1.5f);
     EXPECT_EQ(eel->direction, 2);
-    EXPECT_EQ(world.Find("Pike")->GetComponent<eng::CapsuleCollider>()->direction, 0);
-    auto* body = world.Find("Eel")->GetComponent<eng::Rigidbody>();
+    EXPECT_EQ(pike->direction, 0);
     EXPECT_EQ(body->velocity, Vec3(1, 2, 3));
     EXPECT_FALSE(body->useGravity);
     EXPECT_TRUE(body->isKinematic);

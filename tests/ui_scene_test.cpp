@@ -13,6 +13,7 @@
 #include "platform/resources.h"
 #include "platform/ui.h"
 #include "platform/world.h"
+#include "tests/support/find_component.h"
 
 namespace {
 
@@ -92,23 +93,28 @@ protected:
 
 TEST_F(UiScene, AuthoredHudLoadsAndWorks) {
     ASSERT_TRUE(world.LoadSceneFile("hud.json")) << FirstError();
-    auto* canvas = world.Find("HUD")->GetComponent<eng::Canvas>();
-    EXPECT_EQ(canvas->sortingOrder, 2);
-    EXPECT_EQ(world.Find("HUD")->GetComponent<eng::CanvasScaler>()->matchWidthOrHeight, 1);
-    auto* play = world.Find("HUD/Play")->GetComponent<eng::RectTransform>();
-    EXPECT_EQ(play->anchoredPosition, eng::Vec2(-20, 20));
+    auto* canvas = test::FindComponent<eng::Canvas>(world, "HUD");
+    auto* scaler = test::FindComponent<eng::CanvasScaler>(world, "HUD");
+    auto* play = test::FindComponent<eng::RectTransform>(world, "HUD/Play");
+    auto* label = test::FindComponent<eng::Text>(world, "HUD/Play/Label");
+    auto* stick = test::FindComponent<eng::Joystick>(world, "HUD/Stick");
+    auto* game = test::FindComponent<UiSceneProbe>(world, "Game");
+    ASSERT_TRUE(canvas && scaler && play && label && stick && game);
     auto* image = play->GetComponent<eng::Image>();
+    auto* outline = play->GetComponent<eng::Outline>();
+    ASSERT_TRUE(image && outline);
+    EXPECT_EQ(canvas->sortingOrder, 2);
+    EXPECT_EQ(scaler->matchWidthOrHeight, 1);
+    EXPECT_EQ(play->anchoredPosition, eng::Vec2(-20, 20));
     EXPECT_EQ(image->type, eng::ImageType::Filled);
     EXPECT_EQ(image->fillMethod, eng::FillMethod::Horizontal);
     EXPECT_FLOAT_EQ(image->fillAmount, 0.25f);
     EXPECT_EQ(image->sprite, "button");
-    EXPECT_EQ(play->GetComponent<eng::Outline>()->effectDistance, eng::Vec2(2, -2));
-    auto* label = world.Find("HUD/Play/Label")->GetComponent<eng::Text>();
+    EXPECT_EQ(outline->effectDistance, eng::Vec2(2, -2));
     EXPECT_EQ(label->alignment, eng::TextAnchor::MiddleCenter);
     EXPECT_FALSE(label->raycastTarget);
-    auto* stick = world.Find("HUD/Stick")->GetComponent<eng::Joystick>();
-    EXPECT_EQ(stick->background, world.Find("HUD/Stick/Background")->GetComponent<eng::RectTransform>());
-    EXPECT_EQ(stick->handle, world.Find("HUD/Stick/Background/Handle")->GetComponent<eng::RectTransform>());
+    EXPECT_EQ(stick->background, test::FindComponent<eng::RectTransform>(world, "HUD/Stick/Background"));
+    EXPECT_EQ(stick->handle, test::FindComponent<eng::RectTransform>(world, "HUD/Stick/Background/Handle"));
 
     // 1080x1920 follows the height: 1.5 pixels per unit; Play sits 30 px in from the bottom-right.
     eng::Input::SetScreenSize(1080, 1920);
@@ -117,7 +123,6 @@ TEST_F(UiScene, AuthoredHudLoadsAndWorks) {
     EXPECT_NEAR(r.min.y, 30, 1e-3f);
     EXPECT_EQ(label->usedFontSize(), 83) << "200 x 100 units: 4 letters at 0.55 em fit up to 90, 1.2 em lines up to 83";
 
-    auto* game = world.Find("Game")->GetComponent<UiSceneProbe>();
     eng::Input::SetPointer(true, r.center());
     world.Step(1.0f / 60);
     EXPECT_EQ(game->clicks, 4);

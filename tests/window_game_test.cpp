@@ -117,6 +117,35 @@ protected:
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
+    // Starts the shipped game in a window, waits until it has loaded the save (before that
+    // there is nothing to write), then ends it from outside with the shell `action` ($pid is
+    // the game). Returns the game's exit code; what it printed is in `output_`.
+    int RunAndEnd(const std::string& action) {
+        const fs::path log = dir_ / "game.log", script = dir_ / "end.sh", code = dir_ / "code";
+        std::ofstream(script) << "'" REELPORT_BINARY_DIR "/reelport' --data-dir '" << (dir_ / "data").string()
+                              << "' --accept-privacy --size 180x320 >'" << log.string() << "' 2>&1 &\n"
+                              << "pid=$!\n"
+                              << "for i in $(seq 1200); do grep -q 'progress loaded' '" << log.string()
+                              << "' && break; kill -0 $pid 2>/dev/null || break; sleep 0.05; done\n"
+                              << action << "\n"
+                              << "wait $pid; echo $? >'" << code.string() << "'\n";
+        const std::string server = std::to_string(100 + ::getpid() % 500);
+        const std::string command = "xvfb-run -a -n " + server + " -s '-screen 0 640x480x24' bash '" +
+                                    script.string() + "' >'" + (dir_ / "xvfb.log").string() + "' 2>&1";
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            fs::remove(code);
+            std::system(command.c_str());
+            if (fs::exists(code)) break;  // two servers raced for one display: try again
+        }
+        std::ifstream in(log);
+        std::stringstream text;
+        text << in.rdbuf();
+        output_ = text.str();
+        int exitCode = -1;
+        std::ifstream(code) >> exitCode;
+        return exitCode;
+    }
+
     fs::path dir_;
     std::string output_;
     bool shipped_ = false;  // run the game's own content instead of the test scene
@@ -225,6 +254,62 @@ TEST_F(ShippedGameTest, ClosingTheWindowWritesTheSave) {
     EXPECT_NE(output_.find("GameManager: progress saved"), std::string::npos) << output_;
     ASSERT_TRUE(fs::exists(save));
     EXPECT_EQ(fs::file_size(save), 607u);
+}
+
+// Every way the game can be ended from outside writes the loaded progress back: a save
+// with 123 coins goes in, and the game must have written it out again as a valid record.
+class EndingTheGameTest : public WindowGameTest {
+protected:
+    void SetUp() override {
+        WindowGameTest::SetUp();
+        if (IsSkipped()) return;
+        if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
+        const std::string write = "echo '{\"coins\": 123, \"privacyPolicyAccepted\": true}' | '" REELPORT_BINARY_DIR
+                                  "/reelport-save' write '" + save().string() + "'";
+        ASSERT_EQ(std::system(write.c_str()), 0);
+    }
+    fs::path save() const { return dir_ / "data" / "save.data"; }
+    void ExpectTheSaveWasWritten() {
+        EXPECT_NE(output_.find("GameManager: progress loaded (123 money"), std::string::npos) << output_;
+        EXPECT_NE(output_.find("GameManager: progress saved (123 money)"), std::string::npos) << output_;
+        ASSERT_TRUE(fs::exists(save()));
+        EXPECT_EQ(fs::file_size(save()), 607u);
+        const fs::path dump = dir_ / "dump.json";
+        const std::string command = "'" REELPORT_BINARY_DIR "/reelport-save' dump '" + save().string() + "' >'" +
+                                    dump.string() + "'";
+        ASSERT_EQ(std::system(command.c_str()), 0) << "the save cannot be read back";
+        std::ifstream in(dump);
+        std::stringstream text;
+        text << in.rdbuf();
+        EXPECT_NE(text.str().find("\"coins\": 123"), std::string::npos) << text.str();
+    }
+};
+
+TEST_F(EndingTheGameTest, AWindowDestroyedFromOutsideQuitsAndSaves) {
+    EXPECT_EQ(RunAndEnd("timeout 30 xdotool search --sync --name '^Reelport$' windowclose"), 0) << output_;
+    ExpectTheSaveWasWritten();
+}
+
+TEST_F(EndingTheGameTest, SigtermQuitsAndSaves) {
+    EXPECT_EQ(RunAndEnd("kill -TERM $pid"), 0) << output_;
+    ExpectTheSaveWasWritten();
+}
+
+TEST_F(EndingTheGameTest, SigintQuitsAndSaves) {
+    EXPECT_EQ(RunAndEnd("kill -INT $pid"), 0) << output_;
+    ExpectTheSaveWasWritten();
+}
+
+TEST_F(EndingTheGameTest, EscapeQuitsAndSaves) {
+    EXPECT_EQ(RunAndEnd("timeout 30 xdotool search --sync --name '^Reelport$' windowfocus --sync key Escape"), 0)
+        << output_;
+    ExpectTheSaveWasWritten();
+}
+
+TEST_F(EndingTheGameTest, ControlQQuitsAndSaves) {
+    EXPECT_EQ(RunAndEnd("timeout 30 xdotool search --sync --name '^Reelport$' windowfocus --sync key ctrl+q"), 0)
+        << output_;
+    ExpectTheSaveWasWritten();
 }
 
 }  // namespace

@@ -1,0 +1,14 @@
+#include "platform/registry.h"
+#include "ui/animation_popup_list.h"
+#include "ui/custom_pop_up.h"
+#include "ui/disappear_after.h"
+#include "ui/image_fade_in.h"
+
+// The interface toolkit: popups, fades and disappearing objects.
+void RegisterUiTypes() {
+    eng::Registry& r = eng::Registry::Get();
+    r.AddComponent<AnimationPopupList>("AnimationPopupList");
+    r.AddComponent<CustomPopUp>("CustomPopUp");
+    r.AddComponent<ImageFadeIn>("ImageFadeIn");
+    r.AddComponent<DisappearAfter>("DisappearAfter");
+}
