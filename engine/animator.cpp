@@ -5,6 +5,7 @@
 #include "platform/animation.h"
 #include "platform/log.h"
 #include "platform/registry.h"
+#include "platform/resources.h"
 
 namespace eng {
 namespace {
@@ -27,6 +28,13 @@ Animator::Animator() : machine_(std::make_unique<AnimatorStateMachine>()) {}
 Animator::~Animator() = default;
 
 void Animator::Fields(eng::Fields& f) { f("controller", controller); }
+
+// The controller itself loads on first use; a path to nothing is a load error like any
+// other dangling reference.
+void Animator::Validate(std::vector<std::string>& problems) const {
+    if (!controller.empty() && !Resources::Exists(controller))
+        problems.push_back("controller: no animator controller \"" + controller + "\"");
+}
 
 void Animator::Operations(eng::Operations<Animator>& ops) {
     // For button bindings: a state name or trigger name as the string argument.

@@ -27,6 +27,11 @@ void WorldCore::Shutdown() {
     objects_.clear();
 }
 
+void WorldCore::AddContentError(std::string error) {
+    if (std::find(contentErrors_.begin(), contentErrors_.end(), error) == contentErrors_.end())
+        contentErrors_.push_back(std::move(error));
+}
+
 void WorldCore::ForEachObject(const std::function<void(GameObject&)>& fn) const {
     for (std::size_t i = 0; i < objects_.size(); ++i)
         if (!objects_[i]->destroyed_) fn(*objects_[i]);

@@ -33,7 +33,8 @@ public:
     // Awake/OnEnable for an object tree that was built with waking suspended.
     void WakeObjectTree(GameObject& root);
     void SuspendWaking(bool suspend) { wakeSuspended_ += suspend ? 1 : -1; }
-    void AddContentError(std::string error) { contentErrors_.push_back(std::move(error)); }
+    // The same error twice (two instances of one broken template) is listed once.
+    void AddContentError(std::string error);
     void AddFrameService(FrameService* service) { frameServices_.push_back(service); }
 
     // ---- routines (through Component) ----

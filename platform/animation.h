@@ -27,6 +27,7 @@ public:
     Animator();
     ~Animator() override;
     void Fields(eng::Fields& f) override;
+    void Validate(std::vector<std::string>& problems) const override;
     static void Operations(eng::Operations<Animator>& ops);
 
     void OnEnable() override;
