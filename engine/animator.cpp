@@ -1,6 +1,7 @@
 #include "platform/animation.h"
 #include "platform/log.h"
 #include "platform/registry.h"
+#include "platform/resources.h"
 
 namespace eng {
 namespace {
@@ -20,6 +21,13 @@ const std::string kNoState;
 }  // namespace
 
 void Animator::Fields(eng::Fields& f) { f("controller", controller); }
+
+// The controller itself loads on first use; a path to nothing is a load error like any
+// other dangling reference.
+void Animator::Validate(std::vector<std::string>& problems) const {
+    if (!controller.empty() && !Resources::Exists(controller))
+        problems.push_back("controller: no animator controller \"" + controller + "\"");
+}
 
 void Animator::Operations(eng::Operations<Animator>& ops) {
     // For button bindings: a state name or trigger name as the string argument.

@@ -145,25 +145,31 @@ GameObject* Builder::BuildPlain(const json& j, Transform* parent, LoadContext ct
 
 GameObject* Builder::BuildInstance(const json& j, Transform* parent, LoadContext ctx, const std::string& where) {
     const json& pathJson = j["template"];
+    // Until the instance exists, it is named by what the scene calls it.
+    const std::string named = ChildWhere(where, j.contains("name") && j["name"].is_string()
+                                                    ? j["name"].get<std::string>()
+                                                    : std::string("(unnamed instance)"));
     if (!pathJson.is_string()) {
-        Err(ctx, where, "template must be a resource path");
+        Err(ctx, named, "template must be a resource path");
         return nullptr;
     }
     std::string path = pathJson.get<std::string>();
     Template* t = Resources::LoadTemplate(path);
     if (!t) {
-        Err(ctx, where, "no object template \"" + path + "\"");
+        Err(ctx, named, "no object template \"" + path + "\"");
         return nullptr;
     }
     if (++depth_ > 32) {
-        Err(ctx, where, "templates nest too deep (a template that contains itself?)");
+        Err(ctx, named, "templates nest too deep (a template that contains itself?)");
         --depth_;
         return nullptr;
     }
     LoadContext inner = ctx;
     inner.file = t->file;
     inner.root = nullptr;
-    GameObject* o = BuildPlainTemplateRoot(t, parent, inner, where);
+    // Errors inside the template name their place in the template's own file, so a
+    // mistake there reads the same from every instance (and is listed once).
+    GameObject* o = BuildPlainTemplateRoot(t, parent, inner, "");
     --depth_;
     if (!o) return nullptr;
     std::string here = ChildWhere(where, o->name);
@@ -363,7 +369,11 @@ GameObject* ContentLoader::InstantiateTemplate(World& world, const Template& t, 
 Record* ContentLoader::ReadRecord(const std::string& path, const std::string& file, std::vector<std::string>& errors) {
     json j;
     if (!ReadJsonFile(file, j, errors)) return nullptr;
-    if (!j.is_object() || !j.contains("record") || !j["record"].is_string()) return nullptr;
+    if (!j.is_object() || !j.contains("record")) return nullptr;  // another kind of resource
+    if (!j["record"].is_string()) {
+        errors.push_back(file + ": \"record\" must name a record type");
+        return nullptr;
+    }
     std::string typeName = j["record"].get<std::string>();
     const TypeInfo* info = Registry::Get().Find(typeName);
     if (!info || !info->createRecord) {
@@ -384,7 +394,11 @@ Record* ContentLoader::ReadRecord(const std::string& path, const std::string& fi
 Template* ContentLoader::ReadTemplate(const std::string& path, const std::string& file, std::vector<std::string>& errors) {
     json j;
     if (!ReadJsonFile(file, j, errors)) return nullptr;
-    if (!j.is_object() || !j.contains("template") || !j["template"].is_object()) return nullptr;
+    if (!j.is_object() || !j.contains("template")) return nullptr;  // another kind of resource
+    if (!j["template"].is_object()) {
+        errors.push_back(file + ": \"template\" must be an object");
+        return nullptr;
+    }
     auto* t = new Template();
     t->path = path;
     t->file = "resources/" + path + ".json";

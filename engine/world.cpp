@@ -61,6 +61,11 @@ GameObject* World::Instantiate(const Template& t, const Vec3& position, const Qu
     return ContentLoader::InstantiateTemplate(*this, t, parent, &position, &rotation);
 }
 
+void World::AddContentError(std::string error) {
+    if (std::find(contentErrors_.begin(), contentErrors_.end(), error) == contentErrors_.end())
+        contentErrors_.push_back(std::move(error));
+}
+
 void World::Destroy(GameObject& object) {
     if (object.destroyed_) return;
     pendingDestroy_.push_back(&object);

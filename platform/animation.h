@@ -277,6 +277,7 @@ public:
     std::string controller;  // resource path of the controller
 
     void Fields(eng::Fields& f) override;
+    void Validate(std::vector<std::string>& problems) const override;
     static void Operations(eng::Operations<Animator>& ops);
 
     void OnEnable() override;

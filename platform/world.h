@@ -80,7 +80,8 @@ public:
     std::shared_ptr<AsyncOperation> RequestSceneAsync(int buildIndex);
     // Authoring errors of the last load, "file: field: message", all of them.
     const std::vector<std::string>& contentErrors() const { return contentErrors_; }
-    void AddContentError(std::string error) { contentErrors_.push_back(std::move(error)); }
+    // The same error twice (two instances of one broken template) is listed once.
+    void AddContentError(std::string error);
     void ClearContentErrors() { contentErrors_.clear(); }
 
     // ---- services ----

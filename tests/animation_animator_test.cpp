@@ -373,7 +373,7 @@ struct BadController {
 TEST_F(AnimatorTest, BadControllerLogsAnErrorAndTheAnimatorDoesNothing) {
     const BadController cases[] = {
         {"Animators/Missing", nullptr, "Animators/Missing.json"},
-        {"Animators/Malformed", R"({"layers": [)", "Animators/Malformed.json: not valid JSON"},
+        {"Animators/Malformed", R"({"layers": [)", "Animators/Malformed.json: not valid JSON at line 1, column 13: "},
         {"Animators/BadDefault", R"({"layers": [{"name": "L", "default": "Z", "states": [{"name": "A"}]}]})",
          "Animators/BadDefault.json: layers[0].default: no state \"Z\""},
         {"Animators/BadTarget",
