@@ -118,6 +118,7 @@ public:
 
 private:
     friend class World;
+    friend class WorldCore;
     friend class GameObject;
     GameObject* object_ = nullptr;
     const TypeInfo* type_ = nullptr;
@@ -167,6 +168,7 @@ public:
 
 private:
     friend class World;
+    friend class WorldCore;
     friend class Transform;
     void RefreshActiveInHierarchy();  // this object and everything below it
     World& world_;
