@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/input_script.h"
+
 // What the command line asked for; shared by the headless runner and the window.
 struct AppOptions {
     bool headless = false;
@@ -15,4 +17,6 @@ struct AppOptions {
     std::string screenshot;    // write a PNG after `frames` frames
     int width = 540, height = 960;
     int startScene = 0;
+    std::string inputFile;     // --input: scripted joystick and pointer
+    eng::InputScript input;    // parsed from inputFile before the game starts
 };

@@ -3,15 +3,19 @@
 #include <cstdio>
 
 #include "app/quit_signals.h"
+#include "engine/input_script_player.h"
 #include "platform/world.h"
 
 int RunHeadless(const AppOptions& options, eng::World& world) {
-    int frames = options.frames;
+    long long frames = options.frames;
     if (frames < 0) {
-        float seconds = options.seconds >= 0 ? options.seconds : 10.0f;
-        frames = static_cast<int>(seconds / options.dt + 0.5f);
+        // In double: a long run at a small frame time passes the range of int.
+        double seconds = options.seconds > 0 ? options.seconds : 10.0;
+        frames = static_cast<long long>(seconds / options.dt + 0.5);
     }
-    for (int i = 0; i < frames && !QuitSignals::received(); ++i) {
+    eng::InputScriptPlayer script(options.input);
+    for (long long i = 0; i < frames && !QuitSignals::received(); ++i) {
+        script.Feed(world.time().time);
         world.Step(options.dt);
         if (!world.contentErrors().empty()) {
             std::fprintf(stderr, "reelport: the content has errors:\n");

@@ -1,11 +1,13 @@
 // reelport: the game. A window by default; --headless runs the same game with no window.
 #include <CLI/CLI.hpp>
+#include <cmath>
 #include <cstdio>
 
 #include "app/app_options.h"
 #include "app/headless_runner.h"
 #include "app/quit_signals.h"
 #include "app/window.h"
+#include "app/window_context.h"
 #include "core/game_types.h"
 #include "platform/device.h"
 #include "platform/log.h"
@@ -18,9 +20,38 @@
 
 namespace {
 
+// Command-line and content mistakes both end the program with this code.
+constexpr int kRefused = 2;
+
 bool ParseSize(const std::string& text, int& w, int& h) {
     return std::sscanf(text.c_str(), "%dx%d", &w, &h) == 2 && w > 0 && h > 0 && w <= 8192 && h <= 8192;
 }
+
+std::string Shown(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
+}
+
+// A finite number from `lowest` to `highest`. CLI11's own ranges let NaN through.
+CLI::Validator FiniteIn(double lowest, double highest) {
+    return CLI::Validator(
+        [lowest, highest](std::string& text) -> std::string {
+            double value = 0;
+            if (!CLI::detail::lexical_cast(text, value) || !std::isfinite(value) || value < lowest || value > highest)
+                return "must be a number from " + Shown(lowest) + " to " + Shown(highest) + ", not " + text;
+            return {};
+        },
+        "");
+}
+
+// strtoull, under CLI11, turns "-1" into the largest seed.
+const CLI::Validator kWholeNumber(
+    [](std::string& text) -> std::string {
+        bool digits = !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+        return digits ? std::string() : "must be a whole number from 0 up, not " + text;
+    },
+    "");
 
 }  // namespace
 
@@ -29,20 +60,51 @@ int main(int argc, char** argv) {
     CLI::App app{"Reelport: a casual 3D fishing game"};
     std::string size;
     app.add_flag("--headless", options.headless, "run without a window at a fixed frame time");
-    app.add_option("--seconds", options.seconds, "run length in seconds of game time (headless: default 10)");
-    app.add_option("--frames", options.frames, "run length in frames (wins over --seconds)");
-    app.add_option("--dt", options.dt, "fixed frame time in seconds (headless, screenshots)")->check(CLI::Range(0.0001f, 1.0f));
-    app.add_option("--seed", options.seed, "random seed");
-    app.add_option("--data-dir", options.dataDir, "folder for the save file (default: the per-user data folder)");
-    app.add_option("--content-dir", options.contentDir, "content folder (default: the built-in one)");
+    app.add_option("--seconds", options.seconds, "run length in seconds of game time (headless: default 10)")
+        ->type_name("S")
+        ->check(FiniteIn(0.001, 1e6));
+    app.add_option("--frames", options.frames, "run length in frames (wins over --seconds)")
+        ->type_name("N")
+        ->check(FiniteIn(1, 1 << 30));
+    app.add_option("--dt", options.dt, "fixed frame time in seconds (headless, screenshots)")
+        ->type_name("T")
+        ->check(FiniteIn(0.0001, 1.0))
+        ->capture_default_str();
+    app.add_option("--seed", options.seed, "random seed")->type_name("N")->check(kWholeNumber)->capture_default_str();
+    app.add_option("--data-dir", options.dataDir, "folder for the save file (default: the per-user data folder)")
+        ->type_name("DIR");
+    app.add_option("--content-dir", options.contentDir, "content folder (default: the built-in one)")->type_name("DIR");
     app.add_flag("--accept-privacy", options.acceptPrivacy, "answer the privacy notice with OK (headless)");
-    app.add_option("--screenshot", options.screenshot, "render offscreen and write a PNG after --frames frames");
-    app.add_option("--size", size, "window or screenshot size, WxH (default 540x960)");
-    app.add_option("--scene", options.startScene, "build index of the first scene (default 0)");
-    CLI11_PARSE(app, argc, argv);
+    app.add_option("--screenshot", options.screenshot, "render offscreen and write a PNG after --frames frames")
+        ->type_name("FILE");
+    app.add_option("--size", size, "window or screenshot size (default 540x960)")->type_name("WxH");
+    app.add_option("--scene", options.startScene, "build index of the first scene")->type_name("N")->capture_default_str();
+    app.add_option("--input", options.inputFile, "play scripted joystick and pointer input (see the README)")
+        ->type_name("FILE");
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return app.exit(e) == 0 ? 0 : kRefused;  // --help is a ParseError too
+    }
     if (!size.empty() && !ParseSize(size, options.width, options.height)) {
         std::fprintf(stderr, "reelport: --size must look like 540x960\n");
-        return 2;
+        return kRefused;
+    }
+    std::string noDisplay;
+    if (!options.headless && options.screenshot.empty() && !WindowContext::OpenDisplay(noDisplay)) {
+        std::fprintf(stderr, "reelport: no display to show the window on (%s); running the headless game instead\n",
+                     noDisplay.c_str());
+        options.headless = true;
+    }
+    if (!options.inputFile.empty()) {
+        std::string error;
+        if (!eng::LoadInputScript(options.inputFile, options.input, error)) {
+            std::fprintf(stderr, "reelport: input file: %s\n", error.c_str());
+            return kRefused;
+        }
+        // A script with an end runs to it unless a length is given.
+        if (options.input.endTime >= 0 && options.seconds < 0 && options.frames < 0)
+            options.seconds = static_cast<float>(options.input.endTime);
     }
 
     QuitSignals::Install();  // before SDL starts, so SDL keeps its own handlers out
@@ -59,22 +121,22 @@ int main(int argc, char** argv) {
     const auto& scenes = eng::SceneManager::BuildScenes();
     if (options.startScene < 0 || options.startScene >= static_cast<int>(scenes.size())) {
         std::fprintf(stderr, "reelport: --scene must be 0..%zu\n", scenes.size() - 1);
-        return 2;
+        return kRefused;
     }
     if (!world.LoadSceneFile(scenes[options.startScene], options.startScene)) {
         std::fprintf(stderr, "reelport: the content has errors:\n");
         for (const auto& e : world.contentErrors()) std::fprintf(stderr, "  %s\n", e.c_str());
-        return 2;
+        return kRefused;
     }
     if (!options.screenshot.empty()) {
-        if (options.frames < 0) options.frames = 60;
+        if (options.frames < 0 && options.seconds < 0) options.frames = 60;
         return RunScreenshot(options, world);
     }
     if (options.headless) return RunHeadless(options, world);
     eng::Alerts::SetPresenter(PresentAlertWithSdl);
     int code = RunWindow(options, world, [] {});
     if (code != 0 && world.time().frameCount == 0) {
-        // No window could be opened (no display): play on without one.
+        // A display without a usable OpenGL 3.3 window: play on without one.
         std::fprintf(stderr, "reelport: no window could be opened; running the headless game instead\n");
         eng::Alerts::SetPresenter(nullptr);
         eng::Log::SetEcho(true);

@@ -6,10 +6,10 @@ namespace {
 
 const char* kVersionHeader = "#version 330 core\n";
 
-GLuint Compile(GLenum stage, const char* body, std::string& log) {
+GLuint Compile(GLenum stage, const char* library, const char* body, std::string& log) {
     GLuint shader = glCreateShader(stage);
-    const char* sources[] = {kVersionHeader, body};
-    glShaderSource(shader, 2, sources, nullptr);
+    const char* sources[] = {kVersionHeader, library, body};
+    glShaderSource(shader, 3, sources, nullptr);
     glCompileShader(shader);
     GLint ok = 0;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -29,14 +29,15 @@ GlProgram::~GlProgram() {
     if (id_) glDeleteProgram(id_);
 }
 
-bool GlProgram::Build(const char* name, const char* vertexBody, const char* fragmentBody, std::string& error) {
+bool GlProgram::Build(const char* name, const char* vertexBody, const char* fragmentBody, std::string& error,
+                      const char* fragmentLibrary) {
     std::string log;
-    GLuint vs = Compile(GL_VERTEX_SHADER, vertexBody, log);
+    GLuint vs = Compile(GL_VERTEX_SHADER, "", vertexBody, log);
     if (!vs) {
         error = std::string(name) + " vertex shader: " + log;
         return false;
     }
-    GLuint fs = Compile(GL_FRAGMENT_SHADER, fragmentBody, log);
+    GLuint fs = Compile(GL_FRAGMENT_SHADER, fragmentLibrary, fragmentBody, log);
     if (!fs) {
         glDeleteShader(vs);
         error = std::string(name) + " fragment shader: " + log;

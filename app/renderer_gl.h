@@ -15,7 +15,9 @@ public:
     GlProgram& operator=(const GlProgram&) = delete;
     ~GlProgram();
 
-    bool Build(const char* name, const char* vertexBody, const char* fragmentBody, std::string& error);
+    // `fragmentLibrary` goes between the version line and the fragment body (shared functions).
+    bool Build(const char* name, const char* vertexBody, const char* fragmentBody, std::string& error,
+               const char* fragmentLibrary = "");
     void Use() const { glUseProgram(id_); }
     GLint Uniform(const char* name) const { return glGetUniformLocation(id_, name); }
     GLuint id() const { return id_; }

@@ -21,39 +21,16 @@ void main() {
 )";
 
 const char* kFragment = R"(
-precision highp float;
 uniform vec4 uColor;
-uniform vec3 uLightDir;    // toward the light
-uniform vec3 uLightColor;
-uniform vec3 uAmbient;
-uniform vec3 uFogColor;
-uniform vec2 uFog;         // start, end
-uniform vec3 uEye;
 in vec3 vNormal;
 in vec3 vWorld;
 out vec4 fragColor;
 void main() {
-    vec3 n = normalize(vNormal);
-    float diffuse = max(dot(n, uLightDir), 0.0);
-    vec3 lit = uColor.rgb * (uAmbient + uLightColor * diffuse);
-    float fog = clamp((length(vWorld - uEye) - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
-    fragColor = vec4(mix(lit, uFogColor, fog), uColor.a);
+    fragColor = vec4(Fogged(Lit(uColor.rgb, normalize(vNormal)), vWorld), uColor.a);
 }
 )";
 
 }  // namespace
-
-void SetLightAndFog(const RenderView& view, GLint lightDir, GLint lightColor, GLint ambient, GLint fogColor, GLint fog,
-                    GLint eye) {
-    const eng::Environment& e = view.environment;
-    eng::Vec3 toLight = eng::SqrMagnitude(e.lightDirection) > 0 ? -glm::normalize(e.lightDirection) : eng::Vec3(0, 1, 0);
-    SetUniform(lightDir, toLight);
-    SetUniform(lightColor, eng::Vec3(e.lightColor.r, e.lightColor.g, e.lightColor.b));
-    SetUniform(ambient, eng::Vec3(e.ambientColor.r, e.ambientColor.g, e.ambientColor.b));
-    SetUniform(fogColor, eng::Vec3(e.fogColor.r, e.fogColor.g, e.fogColor.b));
-    SetUniform(fog, eng::Vec2(e.fogStart, e.fogEnd));
-    SetUniform(eye, view.eye);
-}
 
 MeshPass::~MeshPass() {
     if (vbo_) glDeleteBuffers(1, &vbo_);
@@ -61,17 +38,12 @@ MeshPass::~MeshPass() {
 }
 
 bool MeshPass::Init(std::string& error) {
-    if (!program_.Build("mesh", kVertex, kFragment, error)) return false;
+    if (!program_.Build("mesh", kVertex, kFragment, error, kLightGlsl)) return false;
     uModel_ = program_.Uniform("uModel");
     uNormal_ = program_.Uniform("uNormalMatrix");
     uViewProj_ = program_.Uniform("uViewProj");
     uColor_ = program_.Uniform("uColor");
-    uLightDir_ = program_.Uniform("uLightDir");
-    uLightColor_ = program_.Uniform("uLightColor");
-    uAmbient_ = program_.Uniform("uAmbient");
-    uFogColor_ = program_.Uniform("uFogColor");
-    uFog_ = program_.Uniform("uFog");
-    uEye_ = program_.Uniform("uEye");
+    light_.Find(program_);
 
     std::vector<eng::MeshVertex> all;
     for (int i = 0; i < eng::kPrimitiveMeshCount; ++i) {
@@ -113,7 +85,7 @@ void MeshPass::Draw(const RenderView& view, const std::vector<eng::MeshRenderer*
     drawCalls_ = 0;
     program_.Use();
     SetUniform(uViewProj_, view.viewProjection);
-    SetLightAndFog(view, uLightDir_, uLightColor_, uAmbient_, uFogColor_, uFog_, uEye_);
+    light_.Set(view);
     glBindVertexArray(vao_);
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);

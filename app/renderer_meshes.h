@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/renderer_gl.h"
+#include "app/renderer_light.h"
 #include "app/renderer_view.h"
 
 class MeshPass {
@@ -28,11 +29,8 @@ private:
     GLuint vao_ = 0, vbo_ = 0;
     Range ranges_[eng::kPrimitiveMeshCount];
     std::vector<const eng::MeshRenderer*> blended_;
-    GLint uModel_ = -1, uNormal_ = -1, uViewProj_ = -1, uColor_ = -1, uLightDir_ = -1, uLightColor_ = -1,
-          uAmbient_ = -1, uFogColor_ = -1, uFog_ = -1, uEye_ = -1;
+    GLint uModel_ = -1, uNormal_ = -1, uViewProj_ = -1, uColor_ = -1;
+    LightUniforms light_;
     int drawCalls_ = 0;
 };
 
-// Light and fog uniforms shared by the lit programs.
-void SetLightAndFog(const RenderView& view, GLint lightDir, GLint lightColor, GLint ambient, GLint fogColor, GLint fog,
-                    GLint eye);

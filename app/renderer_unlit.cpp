@@ -21,10 +21,6 @@ void main() {
 )";
 
 const char* kFragment = R"(
-precision highp float;
-uniform vec3 uFogColor;
-uniform vec2 uFog;
-uniform vec3 uEye;
 in vec2 vUv;
 in vec4 vColor;
 in vec3 vWorld;
@@ -33,8 +29,7 @@ void main() {
     float edge = length(vUv * 2.0 - 1.0);
     float alpha = vColor.a * (1.0 - smoothstep(0.6, 1.0, edge));
     if (alpha <= 0.004) discard;
-    float fog = clamp((length(vWorld - uEye) - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
-    fragColor = vec4(mix(vColor.rgb, uFogColor, fog), alpha);
+    fragColor = vec4(Fogged(vColor.rgb, vWorld), alpha);
 }
 )";
 
@@ -46,11 +41,9 @@ UnlitPass::~UnlitPass() {
 }
 
 bool UnlitPass::Init(std::string& error) {
-    if (!program_.Build("unlit", kVertex, kFragment, error)) return false;
+    if (!program_.Build("unlit", kVertex, kFragment, error, kLightGlsl)) return false;
     uViewProj_ = program_.Uniform("uViewProj");
-    uFogColor_ = program_.Uniform("uFogColor");
-    uFog_ = program_.Uniform("uFog");
-    uEye_ = program_.Uniform("uEye");
+    light_.Find(program_);
     vertices_.reserve(kMaxVertices);
     ribbon_.reserve(4096);
     glGenVertexArrays(1, &vao_);
@@ -103,10 +96,7 @@ void UnlitPass::Draw(const RenderView& view, const eng::RenderService& scene) {
 
     program_.Use();
     SetUniform(uViewProj_, view.viewProjection);
-    const eng::Environment& e = view.environment;
-    SetUniform(uFogColor_, eng::Vec3(e.fogColor.r, e.fogColor.g, e.fogColor.b));
-    SetUniform(uFog_, eng::Vec2(e.fogStart, e.fogEnd));
-    SetUniform(uEye_, view.eye);
+    light_.Set(view);
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     // Orphan last frame's storage so the driver need not wait for it.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/renderer_gl.h"
+#include "app/renderer_light.h"
 #include "app/renderer_view.h"
 
 class UnlitPass {
@@ -32,7 +33,8 @@ private:
 
     GlProgram program_;
     GLuint vao_ = 0, vbo_ = 0;
-    GLint uViewProj_ = -1, uFogColor_ = -1, uFog_ = -1, uEye_ = -1;
+    GLint uViewProj_ = -1;
+    LightUniforms light_;
     std::vector<Vertex> vertices_;
     std::vector<eng::Vec3> ribbon_;
 };

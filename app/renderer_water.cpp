@@ -31,25 +31,15 @@ void main() {
 )";
 
 const char* kFragment = R"(
-precision highp float;
 uniform vec4 uColor;
-uniform vec3 uLightDir;
-uniform vec3 uLightColor;
-uniform vec3 uAmbient;
-uniform vec3 uFogColor;
-uniform vec2 uFog;
-uniform vec3 uEye;
 in vec3 vWorld;
 out vec4 fragColor;
 void main() {
     vec3 n = normalize(cross(dFdx(vWorld), dFdy(vWorld)));
     if (n.y < 0.0) n = -n;
     vec3 toEye = normalize(uEye - vWorld);
-    float diffuse = max(dot(n, uLightDir), 0.0);
     float glint = pow(max(dot(reflect(-uLightDir, n), toEye), 0.0), 24.0) * 0.35;
-    vec3 lit = uColor.rgb * (uAmbient + uLightColor * diffuse) + uLightColor * glint;
-    float fog = clamp((length(vWorld - uEye) - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
-    fragColor = vec4(mix(lit, uFogColor, fog), uColor.a);
+    fragColor = vec4(Fogged(Lit(uColor.rgb, n) + uLightColor * glint, vWorld), uColor.a);
 }
 )";
 
@@ -62,19 +52,14 @@ WaterPass::~WaterPass() {
 }
 
 bool WaterPass::Init(std::string& error) {
-    if (!program_.Build("water", kVertex, kFragment, error)) return false;
+    if (!program_.Build("water", kVertex, kFragment, error, kLightGlsl)) return false;
     uViewProj_ = program_.Uniform("uViewProj");
     uCenter_ = program_.Uniform("uCenter");
     uRadius_ = program_.Uniform("uRadius");
     uTime_ = program_.Uniform("uTime");
     uLevel_ = program_.Uniform("uLevel");
     uColor_ = program_.Uniform("uColor");
-    uLightDir_ = program_.Uniform("uLightDir");
-    uLightColor_ = program_.Uniform("uLightColor");
-    uAmbient_ = program_.Uniform("uAmbient");
-    uFogColor_ = program_.Uniform("uFogColor");
-    uFog_ = program_.Uniform("uFog");
-    uEye_ = program_.Uniform("uEye");
+    light_.Find(program_);
 
     std::vector<float> grid;
     for (int z = 0; z <= kCells; ++z)
@@ -120,7 +105,7 @@ void WaterPass::Draw(const RenderView& view) {
     SetUniform(uTime_, view.time);
     SetUniform(uLevel_, e.waterLevel);
     SetUniform(uColor_, e.waterColor);
-    SetLightAndFog(view, uLightDir_, uLightColor_, uAmbient_, uFogColor_, uFog_, uEye_);
+    light_.Set(view);
     glEnable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     bool blended = e.waterColor.a < 0.999f;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/renderer_gl.h"
+#include "app/renderer_light.h"
 #include "app/renderer_view.h"
 
 class WaterPass {
@@ -20,6 +21,6 @@ private:
     GlProgram program_;
     GLuint vao_ = 0, vbo_ = 0, ibo_ = 0;
     GLsizei indexCount_ = 0;
-    GLint uViewProj_ = -1, uCenter_ = -1, uRadius_ = -1, uTime_ = -1, uLevel_ = -1, uColor_ = -1, uLightDir_ = -1,
-          uLightColor_ = -1, uAmbient_ = -1, uFogColor_ = -1, uFog_ = -1, uEye_ = -1;
+    GLint uViewProj_ = -1, uCenter_ = -1, uRadius_ = -1, uTime_ = -1, uLevel_ = -1, uColor_ = -1;
+    LightUniforms light_;
 };

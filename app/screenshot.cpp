@@ -12,6 +12,7 @@
 #include "app/window.h"
 #include "app/window_context.h"
 #include "app/window_frame_stats.h"
+#include "engine/input_script_player.h"
 #include "platform/input.h"
 
 namespace {
@@ -54,8 +55,10 @@ int RunScreenshot(const AppOptions& options, eng::World& world) {
 
     FrameStats stats;
     const int frames = FrameCount(options);
+    eng::InputScriptPlayer script(options.input);
     for (int i = 0; i < frames; ++i) {
         const std::uint64_t start = SDL_GetPerformanceCounter();
+        script.Feed(world.time().time);
         world.Step(options.dt);
         const std::uint64_t stepped = SDL_GetPerformanceCounter();
         target.Bind();

@@ -3,12 +3,32 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <cstdlib>
+#include <cstring>
+
 namespace {
 
-bool InitVideo(std::string& error) {
-    if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+#if defined(__linux__) || defined(__FreeBSD__)
+bool Set(const char* variable) {
+    const char* value = std::getenv(variable);
+    return value && *value;
+}
+#endif
+
+// Drivers that open nothing a player can see.
+bool Invisible(const char* driver) {
+    return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
+bool InitVideo(bool visible, std::string& error) {
+    if (SDL_WasInit(SDL_INIT_VIDEO)) {
+        if (!visible || !Invisible(SDL_GetCurrentVideoDriver())) return true;
+        error = std::string("SDL runs the ") + SDL_GetCurrentVideoDriver() + " video driver";
+        return false;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return InitVideo(visible, error);
     error = SDL_GetError();
+    if (visible) return false;
     // No window system (no DISPLAY): SDL's offscreen driver still gives a GL context via EGL.
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
@@ -30,8 +50,20 @@ void RequestCoreContext(bool multisample) {
 
 }  // namespace
 
+bool WindowContext::OpenDisplay(std::string& why) {
+#if defined(__linux__) || defined(__FreeBSD__)
+    // Asking SDL with neither set only makes the window-system libraries print their own
+    // complaints; an explicit SDL_VIDEODRIVER (kmsdrm on a console) is the user's choice.
+    if (!Set("DISPLAY") && !Set("WAYLAND_DISPLAY") && !Set("SDL_VIDEODRIVER")) {
+        why = "neither DISPLAY nor WAYLAND_DISPLAY is set";
+        return false;
+    }
+#endif
+    return InitVideo(true, why);
+}
+
 bool WindowContext::Create(const char* title, int width, int height, bool hidden, std::string& error) {
-    if (!InitVideo(error)) return false;
+    if (!InitVideo(!hidden, error)) return false;
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     flags |= hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_RESIZABLE;
     // Smooth edges on screen where the driver offers it; the offscreen path draws into its own target.

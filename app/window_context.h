@@ -8,7 +8,12 @@ struct WindowContext {
     SDL_Window* window = nullptr;
     void* glContext = nullptr;
 
-    // Starts SDL video when needed. A hidden window only provides the context (screenshots).
+    // Starts SDL video on a display a player can see; false with the reason when there is
+    // none (no DISPLAY or WAYLAND_DISPLAY, or SDL finds no window system).
+    static bool OpenDisplay(std::string& why);
+
+    // Starts SDL video when needed. A hidden window only provides the context (screenshots)
+    // and may come from SDL's offscreen driver when there is no display.
     bool Create(const char* title, int width, int height, bool hidden, std::string& error);
     void Destroy();
     ~WindowContext() { Destroy(); }

@@ -11,6 +11,7 @@
 #include "app/window_frame_stats.h"
 #include "app/window_input.h"
 #include "app/window_x11_guard.h"
+#include "engine/input_script_player.h"
 #include "platform/input.h"
 
 namespace {
@@ -55,6 +56,7 @@ int RunWindow(const AppOptions& options, eng::World& world, const std::function<
     bool showInspector = false, showStats = false;
     int frames = 0;
     double seconds = 0;
+    eng::InputScriptPlayer script(options.input);
     // Built once: a std::function made inside the loop would allocate every frame.
     const std::function<void()> debugWindows = [&] {
         if (showInspector) inspector.Draw(world);
@@ -89,6 +91,8 @@ int RunWindow(const AppOptions& options, eng::World& world, const std::function<
             break;
         }
         input.UpdateKeyAxis(showInspector && renderer.imgui().wantsKeyboard());
+        // A script's stick replaces the keys' for the whole run.
+        if (!input.paused()) script.Feed(world.time().time);
         pacer.ApplyVSync(world.time().vSyncCount);
 
         double stepMs = 0;

@@ -12,6 +12,7 @@
 #include "core/game_types.h"
 #include "core/global_settings.h"
 #include "economy/curve_movement.h"
+#include "economy/i_token_receiver.h"
 #include "economy/money_fish_type.h"
 #include "economy/pool_manager.h"
 #include "economy/storage.h"
@@ -23,6 +24,14 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kTokens = Storage::kMaxTokens;
+
+// The receiving stand: counts what lands, coins and fish alike.
+class LandingCounter : public eng::Component, public ITokenReceiver {
+public:
+    int landed = 0;
+    void CoinLanded(int amount) override { landed += amount; }
+    void FishLanded(Storage&, int amount) override { landed += amount; }
+};
 
 class TransferWorld {
 public:
@@ -52,17 +61,10 @@ public:
             fish.myType = static_cast<Fish_Type>(i % kFishTypeCount);
             fish_[i] = &fish;
         }
-        eng::GameObject* stand = &stand_->gameObject();
-        CurveMovement::Stands::upgradeManBuyObject = [this, stand](eng::GameObject& o, int n) {
-            if (&o != stand) return false;
-            landed_ += n;
-            return true;
-        };
-        CurveMovement::Stands::hasFishStore = [stand](eng::GameObject& o) { return &o == stand; };
-        CurveMovement::Stands::fishStoreBuyObject = [this](eng::GameObject&, int n) { landed_ += n; };
+        eng::Registry::Get().AddComponent<LandingCounter>("BenchLandingCounter");
+        counter_ = &stand_->gameObject().AddComponent<LandingCounter>();
         world_->Step(kFrame);
     }
-    ~TransferWorld() { CurveMovement::Stands::Clear(); }
 
     // Sends kTokens of `type` and steps until the last one has landed; returns the frames.
     int Transfer(objType type) {
@@ -72,10 +74,10 @@ public:
         } else {
             sender_->moneyCount += kTokens;
         }
-        landed_ = 0;
+        counter_->landed = 0;
         sender_->SendObjectType(stand_->storagePoint->position(), kTokens, type, stand_);
         int frames = 0;
-        while (landed_ < kTokens && frames < 600) {
+        while (counter_->landed < kTokens && frames < 600) {
             world_->Step(kFrame);
             ++frames;
         }
@@ -105,7 +107,7 @@ private:
     Storage* sender_ = nullptr;
     Storage* stand_ = nullptr;
     FishScript* fish_[kTokens] = {};
-    int landed_ = 0;
+    LandingCounter* counter_ = nullptr;
 };
 
 void Transfer(benchmark::State& state, objType type, bool modelsAsChildren) {

@@ -1,5 +1,6 @@
 #include "core/game_manager.h"
 
+#include "core/game_events.h"
 #include "core/global_settings.h"
 #include "core/sa.h"
 #include "platform/log.h"
@@ -9,10 +10,6 @@ using StandardAssets::SA;
 
 GameManager* GameManager::instance = nullptr;
 bool GameManager::canPlayHaptic = false;
-std::function<void()> GameManager::Events::levelStart;
-std::function<void(bool)> GameManager::Events::levelEnd;
-std::function<void(const std::string&)> GameManager::Events::tutorial;
-std::function<void()> GameManager::Events::customExample;
 
 std::span<const char* const> EnumNames(TutorialStage) {
     static constexpr const char* names[] = {"idle", "goBoat", "catchFish", "goPort", "sellFish", "upgrade"};
@@ -119,15 +116,7 @@ void GameManager::OnApplicationPause(bool paused) {
 
 void GameManager::OnApplicationQuit() { SaveData(); }
 
-void GameManager::EventLevelStart() {
-    if (Events::levelStart) Events::levelStart();
-}
-void GameManager::EventLevelEnd(bool win) {
-    if (Events::levelEnd) Events::levelEnd(win);
-}
-void GameManager::EventTutorial(const std::string& step) {
-    if (Events::tutorial) Events::tutorial(step);
-}
-void GameManager::EventCustomExample() {
-    if (Events::customExample) Events::customExample();
-}
+void GameManager::EventLevelStart() { GameEvents::Of(*this).LevelStarted(); }
+void GameManager::EventLevelEnd(bool win) { GameEvents::Of(*this).LevelEnded(win); }
+void GameManager::EventTutorial(const std::string& step) { GameEvents::Of(*this).TutorialStep(step); }
+void GameManager::EventCustomExample() { GameEvents::Of(*this).CustomExample(); }

@@ -1,7 +1,6 @@
 #pragma once
 // The game scene's keeper of the player's progress: loads it from the save record on the
 // first frame at or after 0.5 s, saves it on pause and quit, and gates haptics.
-#include <functional>
 #include <string>
 
 #include "core/save_data.h"
@@ -41,17 +40,11 @@ public:
     void SaveData();
     void AddMoney(int value);
 
-    // Analytics events; they reach the event sink once it is built.
+    // Analytics events: through this world's GameEvents to the sink that records them.
     void EventLevelStart();
     void EventLevelEnd(bool win);
     void EventTutorial(const std::string& step);
     void EventCustomExample();
-    struct Events {
-        static std::function<void()> levelStart;
-        static std::function<void(bool win)> levelEnd;
-        static std::function<void(const std::string&)> tutorial;
-        static std::function<void()> customExample;
-    };
 
     bool loaded() const { return once; }
 

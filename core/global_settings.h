@@ -7,6 +7,7 @@
 #include "platform/ui.h"
 
 class FishPart;
+class TutorialObject;
 class UIFollowPlayer;
 
 class GlobalSettings : public eng::Component {
@@ -15,6 +16,7 @@ public:
 
     eng::Transform* upgradeManPosition = nullptr;
     std::vector<FishPart*> fishPartList;  // each school adds itself
+    TutorialObject* fishTutorialObj = nullptr;  // the fishing area's, from the spawner that carries it
     UIFollowPlayer* displayFollow = nullptr;
     eng::GameObject* storeCanvas = nullptr;
     float totalTime = 0;  // flight time of every token; the scene must set it

@@ -1,10 +1,12 @@
 #include "core/resources_spawner.h"
 
+#include "core/global_settings.h"
 #include "fishing/fish_part.h"
 #include "platform/log.h"
 #include "platform/random.h"
 #include "platform/resources.h"
 #include "platform/world.h"
+#include "player/tutorial_object.h"
 
 std::vector<ResourcesSpawner::Preloader> ResourcesSpawner::preloaders;
 namespace {
@@ -12,7 +14,6 @@ namespace {
 unsigned g_cacheGeneration = 0;
 }  // namespace
 ResourcesSpawner::TemplateLoader ResourcesSpawner::loadTemplate = &eng::Resources::LoadTemplate;
-std::function<void(eng::GameObject&)> ResourcesSpawner::registerTutorialObject;
 
 void ResourcesSpawner::ResetPreloaders() { preloaders.clear(); }
 
@@ -28,7 +29,9 @@ void ResourcesSpawner::Validate(std::vector<std::string>& problems) const {
 
 void ResourcesSpawner::Start() {
     for (int i = 0; i < count; ++i) CheckPreloader();
-    if (registerTutorialObject) registerTutorialObject(gameObject());
+    // The fishing area's tutorial marker rides on the spawner that places it.
+    if (TutorialObject* marker = GetComponent<TutorialObject>(); marker && GlobalSettings::scr)
+        GlobalSettings::scr->fishTutorialObj = marker;
 }
 
 void ResourcesSpawner::CheckPreloader() {

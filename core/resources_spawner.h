@@ -1,7 +1,6 @@
 #pragma once
 // Places `count` instances of an object template under itself. Templates are loaded once
 // per run and shared by every spawner through `preloaders`.
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,11 +25,6 @@ public:
     // Where templates come from; eng::Resources::LoadTemplate unless replaced.
     using TemplateLoader = eng::Template* (*)(std::string_view path);
     static TemplateLoader loadTemplate;
-
-    // Seam for the tutorial: called before the first frame with the spawner's object, so the
-    // tutorial marker component found on it can be stored in the scene hub. Empty until the
-    // tutorial marker exists.
-    static std::function<void(eng::GameObject& spawnerObject)> registerTutorialObject;
 
     std::string path;  // resource path of the object template
     int count = 0;     // how many instances

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/fade_script.h"
+#include "core/game_events.h"
 #include "core/game_manager.h"
 #include "core/initialize.h"
 #include "core/load_script.h"
@@ -26,8 +27,6 @@ Initialize* SA::Init = nullptr;
 SaveData* SA::SaveData = nullptr;
 ::TextSettingsData* SA::TextSettingsData = nullptr;
 bool SA::_isGame = false;
-std::function<void(bool)> SA::Panels::showResult;
-std::function<void()> SA::Panels::openGame;
 
 namespace {
 std::string g_savePath;
@@ -54,12 +53,13 @@ void SA::StartGame(bool openPanel) {
     if (IsGame()) return;  // "Game already started"
     SetIsGame(true);
     if (GameManager::instance) GameManager::instance->EventLevelStart();
-    if (openPanel && Panels::openGame) Panels::openGame();
+    if (openPanel)
+        if (GameEvents* events = GameEvents::InCurrentWorld()) events->OpenGamePanel();
 }
 
 eng::Routine SA::ShowPanelLater(float delay, bool win) {
     co_await eng::WaitRealSeconds(delay);
-    if (Panels::showResult) Panels::showResult(win);
+    if (instance) GameEvents::Of(*instance).ShowResultPanel(win);
 }
 
 void SA::EndGame(bool win, float delay, bool forceEnd, bool openPanel) {
@@ -72,7 +72,7 @@ void SA::EndGame(bool win, float delay, bool forceEnd, bool openPanel) {
     }
     if (openPanel) {
         if (delay == 0) {
-            if (Panels::showResult) Panels::showResult(win);
+            if (GameEvents* events = GameEvents::InCurrentWorld()) events->ShowResultPanel(win);
         } else if (instance) {
             instance->StartRoutine(ShowPanelLater(delay, win));
         }
@@ -178,6 +178,8 @@ void SA::Hide::LoadSaveData() {
     }
     if (!SaveData) SaveData = new StandardAssets::SaveData();
     const std::string& path = savePath();
+    if (int removed = eng::Device::RemoveStaleTemporaries(path))
+        eng::Log::Info("SA: removed " + std::to_string(removed) + " temporary save files of interrupted saves");
     if (!eng::Device::FileExists(path)) {
         ReplaceSaveData(new StandardAssets::SaveData());
         return;
@@ -244,8 +246,6 @@ void SA::Hide::ResetRun() {
     TextSettingsData = nullptr;
     _isGame = false;
     g_savePath.clear();
-    Panels::showResult = nullptr;
-    Panels::openGame = nullptr;
     LoadScript::ResetRun();
 }
 

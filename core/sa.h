@@ -47,12 +47,6 @@ public:
     static eng::Color HSVToRGB(float h, float s, float v, float alpha);
     static eng::Color HSVToRGB360(float h, float s, float v, float alpha);
 
-    // Calls into the panels, which reach them once built; empty until then.
-    struct Panels {
-        static std::function<void(bool win)> showResult;  // win or lose panel
-        static std::function<void()> openGame;            // hide the menu, show the game panel
-    };
-
     // Start-up steps and the save file.
     struct Hide {
         static const std::string& savePath();

@@ -2,30 +2,13 @@
 
 #include "core/global_settings.h"
 #include "economy/curve_manager.h"
+#include "economy/i_token_receiver.h"
 #include "economy/money_manager.h"
 #include "platform/animation.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/random.h"
 #include "platform/time.h"
-
-std::function<bool(eng::GameObject&, int)> CurveMovement::Stands::portStoreBuyObject;
-std::function<bool(eng::GameObject&, int)> CurveMovement::Stands::dockStoreBuyObject;
-std::function<bool(eng::GameObject&, int)> CurveMovement::Stands::upgradeManBuyObject;
-std::function<bool(eng::GameObject&)> CurveMovement::Stands::fishStoreOrderMoney;
-std::function<bool(eng::GameObject&)> CurveMovement::Stands::hasFishStore;
-std::function<void(eng::GameObject&, int)> CurveMovement::Stands::fishStoreBuyObject;
-std::function<bool(eng::GameObject&)> CurveMovement::Stands::portStorePlaceFish;
-
-void CurveMovement::Stands::Clear() {
-    portStoreBuyObject = nullptr;
-    dockStoreBuyObject = nullptr;
-    upgradeManBuyObject = nullptr;
-    fishStoreOrderMoney = nullptr;
-    hasFishStore = nullptr;
-    fishStoreBuyObject = nullptr;
-    portStorePlaceFish = nullptr;
-}
 
 void CurveMovement::Fields(eng::Fields& f) {
     f("speed", speed);
@@ -80,22 +63,12 @@ void CurveMovement::TargetStorageControl() {
     Storage* target = targetStorage;
     targetStorage = nullptr;
     if (!target) return;
-    eng::GameObject& stand = target->gameObject();
-    if (obj_type == objType::money) {
-        if (Stands::portStoreBuyObject && Stands::portStoreBuyObject(stand, myMoneyCount)) return;
-        if (Stands::dockStoreBuyObject && Stands::dockStoreBuyObject(stand, myMoneyCount)) return;
-        if (Stands::upgradeManBuyObject && Stands::upgradeManBuyObject(stand, myMoneyCount)) return;
-        // One money item on the pile, whatever the coin carries.
-        if (Stands::fishStoreOrderMoney) Stands::fishStoreOrderMoney(stand);
-    } else if (obj_type == objType::fish) {
-        if (Stands::hasFishStore && Stands::hasFishStore(stand)) {
-            // One fish counted per token; the market pays for all it carries.
-            target->EnterFromStorage(1, objType::fish);
-            if (Stands::fishStoreBuyObject) Stands::fishStoreBuyObject(stand, myMoneyCount);
-            return;
-        }
-        if (Stands::portStorePlaceFish) Stands::portStorePlaceFish(stand);
-    }
+    ITokenReceiver* stand = target->GetComponent<ITokenReceiver>();
+    if (!stand) return;
+    if (obj_type == objType::money)
+        stand->CoinLanded(myMoneyCount);
+    else if (obj_type == objType::fish)
+        stand->FishLanded(*target, myMoneyCount);
 }
 
 void CurveMovement::ReleaseForLaunch() {
@@ -111,6 +84,17 @@ eng::Vec3 CurveMovement::GetRandomMid(const eng::Vec3& start, const eng::Vec3& e
     float a = eng::Clamp01(eng::Random::Range(0.0f, 0.5f));  // drawn first
     float b = eng::Random::Range(-r_, r_);
     return start + d * a + glm::cross(u, eng::Vec3(0, 0, 1)) * b;
+}
+
+void CurveMovement::Launch(const eng::Vec3& from, const eng::Vec3& control, const eng::Vec3& to) {
+    isClosed = true;
+    MoveTo(from);
+    startPos = from;
+    mid = control;
+    end = to;
+    resetScale();
+    isActive = true;
+    gameObject().SetActive(true);
 }
 
 void CurveMovement::resetScale() { transform().SetLocalScale(eng::Vec3(0, 0, 0)); }

@@ -1,7 +1,6 @@
 #pragma once
 // A flying token: fish, coin or screen coin. Flies along a quadratic curve in the hub's
 // flight time, grows along its scale curve and, on landing, tells the receiver what came.
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,6 +38,9 @@ public:
     // Senders call this before reusing a token: one still in flight delivers at once, so
     // a pool that runs short never loses what its tokens carry.
     void ReleaseForLaunch();
+    // Sends the token from `from` along the curve with control point `control` to `to`, growing from zero
+    // scale; it hides itself when it lands. The sender sets what it carries first.
+    void Launch(const eng::Vec3& from, const eng::Vec3& control, const eng::Vec3& to);
     // Puts the token at `position`: a world point, or screen pixels for a token on a
     // screen-space canvas (its rectangle follows).
     void MoveTo(const eng::Vec3& position);
@@ -54,19 +56,6 @@ public:
     void Update() override;
     void Fields(eng::Fields& f) override;
     static void Operations(eng::Operations<CurveMovement>& ops);
-
-    // The stands a token lands at are built later. Each hook returns false when its stand
-    // is not on the object, so the next one is tried; an empty hook is no stand.
-    struct Stands {
-        static std::function<bool(eng::GameObject&, int amount)> portStoreBuyObject;
-        static std::function<bool(eng::GameObject&, int amount)> dockStoreBuyObject;
-        static std::function<bool(eng::GameObject&, int amount)> upgradeManBuyObject;
-        static std::function<bool(eng::GameObject&)> fishStoreOrderMoney;
-        static std::function<bool(eng::GameObject&)> hasFishStore;
-        static std::function<void(eng::GameObject&, int fish)> fishStoreBuyObject;
-        static std::function<bool(eng::GameObject&)> portStorePlaceFish;
-        static void Clear();
-    };
 
 private:
     void Land();

@@ -4,12 +4,10 @@
 #include "economy/curve_movement.h"
 #include "economy/storage.h"
 #include "platform/rendering.h"
+#include "player/player.h"
 #include "platform/time.h"
 
 MoneyManager* MoneyManager::scr = nullptr;
-std::function<Storage*()> MoneyManager::Hooks::playerStorage;
-
-void MoneyManager::Hooks::Clear() { playerStorage = nullptr; }
 
 namespace {
 
@@ -65,8 +63,7 @@ void MoneyManager::MoneyGain(int val, eng::Transform* pos) { StartRoutine(NewEar
 
 eng::Routine MoneyManager::NewEarnMoney(int val, eng::Transform* pos) {
     if (GameManager::instance) GameManager::instance->data.gameMoney += val;
-    if (Hooks::playerStorage)
-        if (Storage* carried = Hooks::playerStorage()) carried->moneyCount += val;
+    if (Player::scr && Player::scr->myStorage) Player::scr->myStorage->moneyCount += val;
     UpdateMoney();
     // Coins leave on a fixed schedule from the start, so the tenth leaves at 0.2 s even
     // when a frame is longer than the interval.
@@ -89,14 +86,8 @@ void MoneyManager::EarnMoney(int moneyValue, eng::Transform* pos) {
     if (!flight || !camera) return;
     text->text.clear();
     flight->ReleaseForLaunch();
-    eng::Vec3 screen = camera->WorldToScreenPoint(pos->position() + eng::Vec3(0, 1, 0));
-    flight->MoveTo(screen);
-    coin->SetActive(true);
-    flight->startPos = screen;
-    flight->end = CurveMovement::FlightPositionOf(*moneyDisplay->transform().parent());
-    flight->mid = flight->GetRandomMid(flight->startPos, flight->end);
+    const eng::Vec3 screen = camera->WorldToScreenPoint(pos->position() + eng::Vec3(0, 1, 0));
+    const eng::Vec3 counter = CurveMovement::FlightPositionOf(*moneyDisplay->transform().parent());
     flight->moneyActive = true;
-    flight->resetScale();
-    flight->isActive = true;
-    flight->isClosed = true;
+    flight->Launch(screen, flight->GetRandomMid(screen, counter), counter);
 }

@@ -1,15 +1,12 @@
 #pragma once
 // Credits and debits the player's money and shows it: the money counter, and the burst of
 // screen coins that flies into it whenever money is earned.
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/animation.h"
 #include "platform/object.h"
 #include "platform/ui.h"
-
-class Storage;
 
 class MoneyManager : public eng::Component {
 public:
@@ -37,12 +34,6 @@ public:
     void Fields(eng::Fields& f) override;
     void Validate(std::vector<std::string>& problems) const override;
     static void Operations(eng::Operations<MoneyManager>& ops);
-
-    // The avatar's storage (Player::scr->myStorage) until the player controller is built.
-    struct Hooks {
-        static std::function<Storage*()> playerStorage;
-        static void Clear();
-    };
 
 private:
     eng::Routine NewEarnMoney(int val, eng::Transform* pos);

@@ -3,34 +3,17 @@
 #include <algorithm>
 #include <charconv>
 
+#include "core/game_events.h"
 #include "core/global_settings.h"
 #include "economy/curve_movement.h"
+#include "economy/i_fish_pile.h"
 #include "economy/money_fish_type.h"
 #include "economy/pool_manager.h"
 #include "fishing/fish_script.h"
 #include "platform/animation.h"
 #include "platform/log.h"
+#include "player/player.h"
 #include "player/ui_follow_player.h"
-
-std::function<bool(eng::GameObject&)> Storage::Hooks::isPlayer;
-std::function<bool()> Storage::Hooks::playerInBoatMode;
-std::function<bool()> Storage::Hooks::tutorialFinished;
-std::function<int()> Storage::Hooks::tutorialIndex;
-std::function<void()> Storage::Hooks::showPlayerDockIndicator;
-std::function<void(TutorialStage)> Storage::Hooks::tutorialSet;
-std::function<void()> Storage::Hooks::soldFishControl;
-std::function<void(eng::GameObject&, eng::GameObject&)> Storage::Hooks::boatAddFish;
-
-void Storage::Hooks::Clear() {
-    isPlayer = nullptr;
-    playerInBoatMode = nullptr;
-    tutorialFinished = nullptr;
-    tutorialIndex = nullptr;
-    showPlayerDockIndicator = nullptr;
-    tutorialSet = nullptr;
-    soldFishControl = nullptr;
-    boatAddFish = nullptr;
-}
 
 std::span<const char* const> EnumNames(objType) {
     static constexpr const char* names[] = {"fish", "money"};
@@ -69,7 +52,9 @@ void Storage::EnterFromStorage(int value, objType type) {
 }
 
 void Storage::EnterFromStorage(eng::GameObject* obj) {
-    if (obj && Hooks::boatAddFish) Hooks::boatAddFish(gameObject(), *obj);
+    if (obj)
+        if (IFishPile* pile = GetComponent<IFishPile>())
+            if (FishScript* fish = obj->GetComponent<FishScript>()) pile->AddFish(*fish);
     fishCount += 1;
     TextUpdate();
 }
@@ -80,7 +65,7 @@ void Storage::ExitFromStorage(objType type, int value) {
     } else if (type == objType::fish) {
         fishCount -= value;
         for (int i = 0; i < value; ++i) {
-            if (Hooks::soldFishControl) Hooks::soldFishControl();
+            GameEvents::Of(*this).FishSold();
             if (!fishList.empty()) fishList.erase(fishList.begin());
         }
     }
@@ -91,18 +76,18 @@ void Storage::ExitFromStorage(objType type) { ExitFromStorage(type, 1); }
 
 // ---------------------------------------------------------------- display
 
-bool Storage::IsAvatarStorage() const {
+Player* Storage::Avatar() const {
     const eng::Transform* parent = transform().parent();
-    return parent && Hooks::isPlayer && Hooks::isPlayer(parent->gameObject());
+    return parent ? parent->gameObject().GetComponent<Player>() : nullptr;
 }
 
 void Storage::TextUpdate() {
     isFull = fishCount >= storageCapacity;
-    if (!IsAvatarStorage() || !display_follow) return;
-    ShowOnFollower();
+    if (!display_follow) return;
+    if (const Player* avatar = Avatar()) ShowOnFollower(*avatar);
 }
 
-void Storage::ShowOnFollower() {
+void Storage::ShowOnFollower(const Player& avatar) {
     if (eng::Text* text = display_follow->display) {
         // Written in place: the count changes at every take-off and must not allocate.
         char buffer[32];
@@ -119,11 +104,11 @@ void Storage::ShowOnFollower() {
         return;
     }
     label->SetActive(true);
-    if (Hooks::playerInBoatMode && Hooks::playerInBoatMode() && Hooks::tutorialFinished && Hooks::tutorialFinished() &&
-        Hooks::showPlayerDockIndicator)
-        Hooks::showPlayerDockIndicator();
-    if (Hooks::tutorialIndex && Hooks::tutorialIndex() == static_cast<int>(TutorialStage::catchFish) && Hooks::tutorialSet)
-        Hooks::tutorialSet(TutorialStage::goPort);
+    GameEvents& events = GameEvents::Of(*this);
+    ITutorial* tutorial = events.tutorial();
+    if (avatar.movement_type == Player::MovementType::boat && tutorial && tutorial->TutorialFinished())
+        tutorial->SetPlayerDockIndicator(true);
+    events.AdvanceTutorial(TutorialStage::catchFish, TutorialStage::goPort);
 }
 
 // ---------------------------------------------------------------- transfers
@@ -149,17 +134,10 @@ eng::Routine Storage::SendObject(eng::Vec3 endPos, int sendValue, objType type, 
     CurveMovement* token = TakeToken(type, portion);
     if (token) {
         curve = token;
-        token->isClosed = true;
         token->myMoneyCount = portion;
         token->targetStorage = targetStorage;
-        eng::Vec3 from = storagePoint ? storagePoint->position() : transform().position();
-        token->MoveTo(from);
-        token->startPos = from;
-        token->mid = from + (endPos - transform().position()) * 0.5f + eng::Vec3(0, 5, 0);
-        token->end = endPos;
-        token->resetScale();
-        token->isActive = true;
-        token->gameObject().SetActive(true);
+        const eng::Vec3 from = storagePoint ? storagePoint->position() : transform().position();
+        token->Launch(from, from + (endPos - transform().position()) * 0.5f + eng::Vec3(0, 5, 0), endPos);
     }
     cur_routine.Reset();
     send_once = false;

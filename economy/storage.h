@@ -1,7 +1,6 @@
 #pragma once
 // The counter of fish and money on the avatar, each boat and each stand, with transfers
 // to another storage as paced bursts of flying tokens.
-#include <functional>
 #include <span>
 #include <vector>
 
@@ -10,6 +9,7 @@
 #include "platform/ui.h"
 
 class FishScript;
+class Player;
 class CurveMovement;
 class UIFollowPlayer;
 
@@ -58,24 +58,10 @@ public:
     // At most this many tokens per transfer; the last one carries the rest.
     static constexpr int kMaxTokens = 15;
 
-    // Calls into the avatar, the tutorial and the boats, which are built later. Each does
-    // nothing while empty; the class that owns the behaviour fills it in.
-    struct Hooks {
-        static std::function<bool(eng::GameObject&)> isPlayer;         // a Player sits on the object
-        static std::function<bool()> playerInBoatMode;                  // Player::scr->movement_type == boat
-        static std::function<bool()> tutorialFinished;                  // TutorialScript's tutorialFinished
-        static std::function<int()> tutorialIndex;                      // TutorialScript's current index
-        static std::function<void()> showPlayerDockIndicator;           // SetIndicator(playerDock target, true)
-        static std::function<void(TutorialStage)> tutorialSet;          // TutorialScript::TutorialSet
-        static std::function<void()> soldFishControl;                   // TutorialScript::SoldFishControl
-        // A Boat on `storageObject` appends the FishScript of `fish` to its fish list.
-        static std::function<void(eng::GameObject& storageObject, eng::GameObject& fish)> boatAddFish;
-        static void Clear();
-    };
-
 private:
     eng::Routine SendObject(eng::Vec3 endPos, int sendValue, objType type, Storage* targetStorage);
-    bool IsAvatarStorage() const;
-    void ShowOnFollower();
+    // The Player on the parent object: this storage is the avatar's.
+    Player* Avatar() const;
+    void ShowOnFollower(const Player& avatar);
     CurveMovement* TakeToken(objType type, int portion);
 };

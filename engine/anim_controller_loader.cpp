@@ -5,6 +5,8 @@
 #include <initializer_list>
 #include <nlohmann/json.hpp>
 
+#include "engine/json_fields.h"
+#include "engine/json_text.h"
 #include "platform/animation.h"
 
 namespace eng {
@@ -96,11 +98,10 @@ private:
             if (required) Error(Member(field, key), "missing");
             return false;
         }
-        if (!it->is_number() || !std::isfinite(it->get<double>())) {
-            Error(Member(field, key), "expected a number");
+        if (!JsonToFloat(*it, out)) {
+            Error(Member(field, key), it->is_number() ? "beyond the range of a float" : "expected a number");
             return false;
         }
-        out = it->get<float>();
         return true;
     }
 
@@ -111,7 +112,10 @@ private:
             Error(Member(field, key), "expected a whole number");
             return false;
         }
-        out = it->get<int>();
+        if (!JsonToInt(*it, out)) {
+            Error(Member(field, key), "beyond the range of a 32-bit integer");
+            return false;
+        }
         return true;
     }
 
@@ -275,13 +279,19 @@ private:
         for (std::size_t i = 0; i < list->size(); ++i) {
             const json& k = (*list)[i];
             std::string field = Indexed(listField, i);
+            float v[4];
             bool numbers = k.is_array() && k.size() == 4 &&
-                           std::all_of(k.begin(), k.end(), [](const json& v) { return v.is_number(); });
+                           std::all_of(k.begin(), k.end(), [](const json& n) { return n.is_number(); });
             if (!numbers) {
                 Error(field, "expected [time, x, y, z]");
                 return false;
             }
-            AnimKey key{k[0].get<float>(), Vec3(k[1].get<float>(), k[2].get<float>(), k[3].get<float>())};
+            for (std::size_t n = 0; n < 4; ++n)
+                if (!JsonToFloat(k[n], v[n])) {
+                    Error(field, "beyond the range of a float");
+                    return false;
+                }
+            AnimKey key{v[0], Vec3(v[1], v[2], v[3])};
             if (key.time < 0 || key.time > length) {
                 Error(field, "key time must lie within the clip (0 to " + std::to_string(length) + ")");
                 return false;
@@ -496,10 +506,9 @@ AnimatorControllerParse ParseAnimatorController(std::string_view text, const std
                                                 std::string_view resourcePath) {
     AnimatorControllerParse result;
     json root;
-    try {
-        root = json::parse(text.begin(), text.end());
-    } catch (const json::parse_error& e) {
-        result.errors.push_back(file + ": (json): malformed: " + e.what());
+    std::string error;
+    if (!ParseJsonText(text, file, root, error)) {
+        result.errors.push_back(error);
         return result;
     }
     auto controller = std::make_shared<AnimatorController>();

@@ -27,6 +27,14 @@ void Environment::Fields(eng::Fields& f) {
     f("waterColor", waterColor);
 }
 
+float Environment::Exposure() const {
+    Vec3 toLight = SqrMagnitude(lightDirection) > 0 ? -glm::normalize(lightDirection) : Vec3(0, 1, 0);
+    float up = std::max(toLight.y, 0.0f);
+    float brightest = std::max({ambientColor.r + lightColor.r * up, ambientColor.g + lightColor.g * up,
+                                ambientColor.b + lightColor.b * up});
+    return brightest > 1 ? 1 / brightest : 1;
+}
+
 Camera* Camera::main() { return World::exists() ? MainIn(World::current()) : nullptr; }
 
 Camera* Camera::MainIn(World& world) {

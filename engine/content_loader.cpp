@@ -1,9 +1,7 @@
 #include "engine/content_loader.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "engine/json_fields.h"
+#include "engine/json_text.h"
 #include "engine/template.h"
 #include "platform/log.h"
 #include "platform/registry.h"
@@ -20,19 +18,10 @@ GameObject* BuildPlainTemplateRoot(Template* t, Transform* parent, LoadContext& 
 namespace {
 
 bool ReadJsonFile(const std::string& file, json& out, std::vector<std::string>& errors) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        errors.push_back(file + ": cannot be read");
-        return false;
-    }
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    out = json::parse(buffer.str(), nullptr, false, true);
-    if (out.is_discarded()) {
-        errors.push_back(file + ": not valid JSON");
-        return false;
-    }
-    return true;
+    std::string error;
+    if (eng::ReadJsonFile(file, out, error)) return true;
+    errors.push_back(error);
+    return false;
 }
 
 class Builder {
@@ -60,8 +49,13 @@ private:
     }
     World& world_;
     std::vector<std::string>& errors_;
-    int depth_ = 0;
+    int depth_ = 0;        // templates inside templates
+    int objectDepth_ = 0;  // objects inside objects, templates included
+    bool reportedTooDeep_ = false;
 };
+
+// Building recurses per level; the deepest shipped hierarchy has 9.
+constexpr int kMaxObjectDepth = 128;
 
 std::string ChildWhere(const std::string& where, const std::string& name) {
     return where.empty() ? name : where + "/" + name;
@@ -235,8 +229,15 @@ GameObject* Builder::Build(const json& j, Transform* parent, LoadContext ctx, co
         Err(ctx, where, "an object must be a JSON object");
         return nullptr;
     }
-    if (j.contains("template")) return BuildInstance(j, parent, ctx, where);
-    return BuildPlain(j, parent, ctx, where);
+    if (objectDepth_ >= kMaxObjectDepth) {
+        if (!reportedTooDeep_) Err(ctx, where, "objects nest deeper than " + std::to_string(kMaxObjectDepth) + " levels");
+        reportedTooDeep_ = true;
+        return nullptr;
+    }
+    ++objectDepth_;
+    GameObject* o = j.contains("template") ? BuildInstance(j, parent, ctx, where) : BuildPlain(j, parent, ctx, where);
+    --objectDepth_;
+    return o;
 }
 
 Transform* ResolvePath(World& world, const std::string& path, Transform* root, const std::vector<GameObject*>& roots) {

@@ -1,6 +1,8 @@
 #include "platform/device.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -185,6 +187,40 @@ bool WriteFileAtomic(const std::string& path, std::span<const std::uint8_t> byte
         return false;
     }
     return true;
+}
+
+namespace {
+
+// A temporary of WriteFileAtomic: the prefix, a process id, '-', a counter.
+bool TemporaryOf(std::string_view name, std::string_view prefix, pid_t& pid) {
+    if (!name.starts_with(prefix)) return false;
+    std::string_view rest = name.substr(prefix.size());
+    std::size_t dash = rest.find('-');
+    if (dash == 0 || dash == std::string_view::npos || dash + 1 == rest.size()) return false;
+    auto digits = [](std::string_view s) { return s.find_first_not_of("0123456789") == std::string_view::npos; };
+    if (!digits(rest.substr(0, dash)) || !digits(rest.substr(dash + 1)) || dash > 9) return false;
+    pid = static_cast<pid_t>(std::stol(std::string(rest.substr(0, dash))));
+    return true;
+}
+
+// Our own writes never leave one behind, so a file with our id is from an earlier process.
+bool WriterMayBeAlive(pid_t pid) { return pid != getpid() && pid > 0 && (kill(pid, 0) == 0 || errno == EPERM); }
+
+}  // namespace
+
+int RemoveStaleTemporaries(const std::string& path) {
+    const std::string folder = ParentFolder(path);
+    const std::string prefix = std::filesystem::path(path).filename().string() + ".tmp-";
+    DIR* dir = opendir(folder.c_str());
+    if (!dir) return 0;
+    int removed = 0;
+    while (const dirent* entry = readdir(dir)) {
+        pid_t pid = 0;
+        if (!TemporaryOf(entry->d_name, prefix, pid) || WriterMayBeAlive(pid)) continue;
+        if (unlink((folder + "/" + entry->d_name).c_str()) == 0) ++removed;
+    }
+    closedir(dir);
+    return removed;
 }
 
 bool MoveAside(const std::string& path, std::string& movedTo, std::string& error) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "platform/object.h"
@@ -12,11 +13,42 @@ namespace eng {
 
 using nlohmann::json;
 
+bool JsonToFloat(const json& j, float& out) {
+    if (!j.is_number()) return false;
+    // Decimals just above the largest float still round to it; from half a step above, to infinity.
+    constexpr double kRoundsToInfinity = 0x1.ffffffp127;
+    const double d = j.get<double>();
+    if (!(std::fabs(d) < kRoundsToInfinity)) return false;
+    out = static_cast<float>(std::clamp(d, double(-std::numeric_limits<float>::max()),
+                                        double(std::numeric_limits<float>::max())));
+    return true;
+}
+
+bool JsonToInt(const json& j, int& out) {
+    if (j.is_number_unsigned()) {
+        if (j.get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<int>::max())) return false;
+    } else if (j.is_number_integer()) {
+        const std::int64_t n = j.get<std::int64_t>();
+        if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max()) return false;
+    } else {
+        return false;
+    }
+    out = static_cast<int>(j.get<std::int64_t>());
+    return true;
+}
+
+namespace {
+bool ReadFloats(const json& j, float* out, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i)
+        if (!JsonToFloat(j[i], out[i])) return false;
+    return true;
+}
+}  // namespace
+
 bool ReadVec3(const json& j, Vec3& out) {
-    if (!j.is_array() || j.size() != 3) return false;
-    for (int i = 0; i < 3; ++i)
-        if (!j[i].is_number()) return false;
-    out = Vec3(j[0].get<float>(), j[1].get<float>(), j[2].get<float>());
+    float v[3];
+    if (!j.is_array() || j.size() != 3 || !ReadFloats(j, v, 3)) return false;
+    out = Vec3(v[0], v[1], v[2]);
     return true;
 }
 
@@ -30,10 +62,9 @@ bool ReadColor(const json& j, Color& out) {
         out = {hex(1), hex(3), hex(5), s.size() == 9 ? hex(7) : 1.0f};
         return true;
     }
-    if (!j.is_array() || (j.size() != 3 && j.size() != 4)) return false;
-    for (const auto& v : j)
-        if (!v.is_number()) return false;
-    out = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j.size() == 4 ? j[3].get<float>() : 1.0f};
+    float v[4] = {0, 0, 0, 1};
+    if (!j.is_array() || (j.size() != 3 && j.size() != 4) || !ReadFloats(j, v, j.size())) return false;
+    out = {v[0], v[1], v[2], v[3]};
     return true;
 }
 
@@ -46,15 +77,9 @@ bool ReadCurve(const json& j, Curve& out) {
     if (!keys->is_array()) return false;
     std::vector<Curve::Key> result;
     for (const auto& k : *keys) {
-        if (!k.is_array() || (k.size() != 2 && k.size() != 4)) return false;
-        for (const auto& v : k)
-            if (!v.is_number()) return false;
-        Curve::Key key{k[0].get<float>(), k[1].get<float>(), 0, 0};
-        if (k.size() == 4) {
-            key.inTangent = k[2].get<float>();
-            key.outTangent = k[3].get<float>();
-        }
-        result.push_back(key);
+        float v[4] = {0, 0, 0, 0};
+        if (!k.is_array() || (k.size() != 2 && k.size() != 4) || !ReadFloats(k, v, k.size())) return false;
+        result.push_back({v[0], v[1], v[2], v[3]});
     }
     out.SetKeys(std::move(result));
     return true;
@@ -100,20 +125,13 @@ void JsonFields::Bool(const char* name, bool& v) {
 
 void JsonFields::Int(const char* name, int& v) {
     if (const json* j = Get(name)) {
-        if (j->is_number_integer() && j->get<long long>() >= std::numeric_limits<int>::min() &&
-            j->get<long long>() <= std::numeric_limits<int>::max())
-            v = j->get<int>();
-        else
-            Error(name, "expected a 32-bit integer");
+        if (!JsonToInt(*j, v)) Error(name, "expected a 32-bit integer");
     }
 }
 
 void JsonFields::Float(const char* name, float& v) {
     if (const json* j = Get(name)) {
-        if (j->is_number())
-            v = j->get<float>();
-        else
-            Error(name, "expected a number");
+        if (!JsonToFloat(*j, v)) Error(name, j->is_number() ? "beyond the range of a float" : "expected a number");
     }
 }
 
@@ -148,12 +166,17 @@ void JsonFields::Enum(const char* name, int& v, std::span<const char* const> nam
     if (!j) return;
     if (j->is_number_integer()) {
         // A named enumeration numbers its names from 0: any other number names no value.
-        const long long n = j->get<long long>();
-        if (!names.empty() && (n < 0 || n >= static_cast<long long>(names.size()))) {
+        int n = 0;
+        const bool fits = JsonToInt(*j, n);
+        if (!names.empty() && (!fits || n < 0 || n >= static_cast<int>(names.size()))) {
             Error(name, "expected a number 0.." + std::to_string(names.size() - 1) + " or a name");
             return;
         }
-        v = static_cast<int>(n);
+        if (!fits) {
+            Error(name, "expected a 32-bit integer");
+            return;
+        }
+        v = n;
         return;
     }
     if (j->is_string()) {

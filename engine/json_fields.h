@@ -89,6 +89,10 @@ private:
     std::vector<std::string> used_;
 };
 
+// A JSON number as a float; false when it is no number or would round to infinity.
+bool JsonToFloat(const nlohmann::json& j, float& out);
+// A JSON whole number as an int; false for fractions and numbers beyond int range.
+bool JsonToInt(const nlohmann::json& j, int& out);
 bool ReadVec3(const nlohmann::json& j, Vec3& out);
 bool ReadColor(const nlohmann::json& j, Color& out);
 bool ReadCurve(const nlohmann::json& j, Curve& out);

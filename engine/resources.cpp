@@ -63,7 +63,9 @@ std::string FilePath(std::string_view resourcePath) {
 }
 
 bool Exists(std::string_view resourcePath) {
-    return SafePath(resourcePath) && std::filesystem::is_regular_file(FilePath(resourcePath));
+    // A name the file system refuses (a part too long, say) names no resource.
+    std::error_code unusable;
+    return SafePath(resourcePath) && std::filesystem::is_regular_file(FilePath(resourcePath), unusable);
 }
 
 Template* LoadTemplate(std::string_view path) {

@@ -30,6 +30,10 @@ bool ReadFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::st
 // already in place; the error says so.
 bool WriteFileAtomic(const std::string& path, std::span<const std::uint8_t> bytes, std::string& error);
 
+// Removes the `<path>.tmp-<pid>-<n>` files of writes that died half-way (a killed process).
+// Files of another live process are kept: it may be writing. Returns how many were removed.
+int RemoveStaleTemporaries(const std::string& path);
+
 // Renames a file that could not be used to `<path>.bad-N` with the first free N, so it is kept
 // for inspection and never overwrites an earlier one.
 bool MoveAside(const std::string& path, std::string& movedTo, std::string& error);

@@ -156,6 +156,10 @@ struct Environment {
     float waterLevel = 0;
     Color waterColor{0.12f, 0.45f, 0.62f, 1};
     void Fields(eng::Fields& f);
+    // The factor the renderer scales sun and ambient light by, so that a face looking straight
+    // up shows its authored colour (brightest channel exactly) instead of a washed-out one.
+    // Never more than 1: a dim scene stays dim.
+    float Exposure() const;
 };
 
 enum DepthTextureMode : int { kDepthNone = 0, kDepth = 1, kDepthNormals = 2, kMotionVectors = 4 };

@@ -2,35 +2,21 @@
 
 #include "core/game_manager.h"
 #include "core/global_settings.h"
-#include "economy/money_manager.h"
 #include "economy/storage.h"
 #include "fishing/fisher.h"
 #include "fishing/hook_script.h"
 #include "fishing/rod.h"
 #include "platform/time.h"
 #include "platform/ui.h"
+#include "player/i_chest_volume.h"
+#include "player/i_dock_volume.h"
+#include "player/i_fish_basket.h"
+#include "player/i_money_pile.h"
+#include "player/i_octopus_volume.h"
 #include "player/i_player_boat.h"
 #include "player/stand_payment.h"
 
 Player* Player::scr = nullptr;
-
-std::function<void(eng::GameObject&)> Player::Hooks::closeMoney;
-std::function<void(eng::GameObject&)> Player::Hooks::sendPlayerFish;
-std::function<void(eng::GameObject&)> Player::Hooks::dockEnter;
-std::function<void(eng::GameObject&)> Player::Hooks::dockExit;
-std::function<void(eng::GameObject&)> Player::Hooks::chestEnter;
-std::function<void(eng::GameObject&)> Player::Hooks::chestExit;
-std::function<void(eng::GameObject&, Player&)> Player::Hooks::octopusEnter;
-
-void Player::Hooks::Clear() {
-    closeMoney = nullptr;
-    sendPlayerFish = nullptr;
-    dockEnter = nullptr;
-    dockExit = nullptr;
-    chestEnter = nullptr;
-    chestExit = nullptr;
-    octopusEnter = nullptr;
-}
 
 std::span<const char* const> EnumNames(Player::MovementType) {
     static constexpr const char* names[] = {"store", "normal", "boat"};
@@ -74,13 +60,6 @@ void Player::Awake() {
     myAgent = GetComponent<eng::NavMeshAgent>();
     myRb = GetComponent<eng::Rigidbody>();
     capsule_ = GetComponent<eng::CapsuleCollider>();
-    InstallStorageSeams();
-}
-
-void Player::InstallStorageSeams() {
-    Storage::Hooks::isPlayer = [](eng::GameObject& object) { return object.GetComponent<Player>() != nullptr; };
-    Storage::Hooks::playerInBoatMode = [] { return scr && scr->movement_type == MovementType::boat; };
-    MoneyManager::Hooks::playerStorage = []() -> Storage* { return scr ? scr->myStorage : nullptr; };
 }
 
 void Player::Start() { FisherActiveted(false); }
@@ -210,16 +189,17 @@ void Player::OnTriggerEnter(eng::Collider& other) {
     storeActive = true;
     eng::GameObject& volume = other.gameObject();
     Pay(volume);
-    eng::Transform* parent = other.transform().parent();
-    if (other.CompareTag("money")) {
-        if (parent && Hooks::closeMoney) Hooks::closeMoney(parent->gameObject());
-    }
-    if (other.CompareTag("portStoreFish")) {
-        if (parent && Hooks::sendPlayerFish) Hooks::sendPlayerFish(parent->gameObject());
-    }
-    if (other.CompareTag("Dock") && Hooks::dockEnter) Hooks::dockEnter(volume);
-    if (other.CompareTag("chest") && Hooks::chestEnter) Hooks::chestEnter(volume);
-    if (other.CompareTag("octopus") && Hooks::octopusEnter) Hooks::octopusEnter(volume, *this);
+    eng::GameObject* owner = other.transform().parent() ? &other.transform().parent()->gameObject() : nullptr;
+    if (other.CompareTag("money") && owner)
+        if (IMoneyPile* pile = owner->GetComponent<IMoneyPile>()) pile->CloseMoney();
+    if (other.CompareTag("portStoreFish") && owner)
+        if (IFishBasket* basket = owner->GetComponent<IFishBasket>()) basket->SendPlayerFish();
+    if (other.CompareTag("Dock"))
+        if (IDockVolume* dock = volume.GetComponent<IDockVolume>()) dock->DockEnter();
+    if (other.CompareTag("chest"))
+        if (IChestVolume* chest = volume.GetComponent<IChestVolume>()) chest->ChestEnter();
+    if (other.CompareTag("octopus"))
+        if (IOctopusVolume* octopus = volume.GetComponent<IOctopusVolume>()) octopus->PlayerEntered(*this);
 }
 
 void Player::Pay(eng::GameObject& volume) {
@@ -237,7 +217,9 @@ void Player::OnTriggerExit(eng::Collider& other) {
     if (IsOwnRig(other)) return;
     storeActive = false;
     eng::GameObject& volume = other.gameObject();
-    if (other.CompareTag("Dock") && Hooks::dockExit) Hooks::dockExit(volume);
+    if (other.CompareTag("Dock"))
+        if (IDockVolume* dock = volume.GetComponent<IDockVolume>()) dock->DockExit();
     if (StandPayment::IsStand(volume) && myStorage) myStorage->StopSend();
-    if (other.CompareTag("chest") && Hooks::chestExit) Hooks::chestExit(volume);
+    if (other.CompareTag("chest"))
+        if (IChestVolume* chest = volume.GetComponent<IChestVolume>()) chest->ChestExit();
 }

@@ -2,7 +2,6 @@
 // The avatar the user steers: walks the island on a navigation agent, stands still while a
 // stand's menu is open, hands the joystick to its boat once aboard, carries a Storage and
 // does business by touching tagged trigger volumes.
-#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -56,21 +55,6 @@ public:
     void Validate(std::vector<std::string>& problems) const override;
     static void Operations(eng::Operations<Player>& ops);
 
-    // What the tagged volumes do; their classes are built later and fill these in. Each
-    // does nothing while empty.
-    struct Hooks {
-        static std::function<void(eng::GameObject& market)> closeMoney;      // "money": FishStore::CloseMoney
-        static std::function<void(eng::GameObject& port)> sendPlayerFish;    // "portStoreFish": PortStore::SendPlayerFish
-        static std::function<void(eng::GameObject& dock)> dockEnter;         // "Dock": Dock::DockEnter
-        static std::function<void(eng::GameObject& dock)> dockExit;          // "Dock": Dock::DockExit
-        static std::function<void(eng::GameObject& chest)> chestEnter;       // "chest": Chest::ChestEnter
-        static std::function<void(eng::GameObject& chest)> chestExit;        // "chest": Chest::ChestExit
-        // "octopus": the volume's OctopusControl takes this player as its octopus's victim,
-        // shows its circle and calls Octopus::EnterPlayer with the player's transform.
-        static std::function<void(eng::GameObject& volume, Player& player)> octopusEnter;
-        static void Clear();
-    };
-
 private:
     eng::Vec2 JoystickDirection() const;
     void BoatControl();
@@ -78,7 +62,6 @@ private:
     // The avatar's own rig (its hook or net and the fish on it) is not a place to enter.
     bool IsOwnRig(const eng::Collider& other) const;
     void Pay(eng::GameObject& volume);
-    void InstallStorageSeams();
 
     eng::Vec3 moveVector_{0, 0, 0};
     eng::CapsuleCollider* capsule_ = nullptr;

@@ -5,6 +5,7 @@
 #include "platform/registry.h"
 #include "player/delta_script.h"
 #include "player/player.h"
+#include "player/tutorial_object.h"
 
 // The avatar and its fishing rig: the player controller, pointer deltas, the fisherman
 // with its rod, hook and tuning records.
@@ -16,4 +17,5 @@ void RegisterPlayerTypes() {
     r.AddComponent<Rod>("Rod");
     r.AddComponent<HookScript>("HookScript");
     r.AddRecord<FisherPatternSO>("FisherPatternSO");
+    r.AddComponent<TutorialObject>("TutorialObject");
 }

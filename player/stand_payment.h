@@ -1,8 +1,7 @@
 #pragma once
 // What walking into a stand costs the avatar: the stand's storage the tokens fly to, what
-// they carry and how much. The stands are built later; until they fill the lookups below
-// no volume is a stand and entering one starts nothing.
-#include <functional>
+// they carry and how much. The stand on the volume's object describes itself through
+// IPaidStand; a volume without one is no stand and entering it starts nothing.
 #include <optional>
 
 #include "economy/storage.h"
@@ -20,24 +19,8 @@ public:
     // All carried fish; or the smaller of the carried money and the price.
     int Amount(const Storage& carried) const;
 
-    // A stand as its class describes itself: its storage and its asking price.
-    struct Stand {
-        Storage* storage = nullptr;
-        int price = 0;
-    };
-    // Each lookup answers for one stand class on a volume's object, or nothing when that
-    // class is not there. `isStand` answers for any stand (the Store base).
-    struct Lookups {
-        static std::function<bool(eng::GameObject&)> isStand;
-        static std::function<std::optional<Stand>(eng::GameObject&)> fishStore;   // price unused
-        static std::function<std::optional<Stand>(eng::GameObject&)> portStore;   // salePrice
-        static std::function<std::optional<Stand>(eng::GameObject&)> upgradeMan;  // price
-        static std::function<std::optional<Stand>(eng::GameObject&)> dockStore;   // salePrice
-        static void Clear();
-    };
-
-    static bool IsStand(eng::GameObject& volume);
+    static bool IsStand(const eng::GameObject& volume);
     // The payment the volume's tag selects from the stand on it; nothing for a volume that
-    // carries no stand, a tag that starts no payment, or a stand of another class.
-    static std::optional<StandPayment> For(eng::GameObject& volume);
+    // carries no stand, a tag that starts no payment, or a stand of another kind.
+    static std::optional<StandPayment> For(const eng::GameObject& volume);
 };

@@ -373,7 +373,7 @@ struct BadController {
 TEST_F(AnimatorTest, BadControllerLogsAnErrorAndTheAnimatorDoesNothing) {
     const BadController cases[] = {
         {"Animators/Missing", nullptr, "Animators/Missing.json"},
-        {"Animators/Malformed", R"({"layers": [)", "Animators/Malformed.json: (json): malformed"},
+        {"Animators/Malformed", R"({"layers": [)", "Animators/Malformed.json: not valid JSON"},
         {"Animators/BadDefault", R"({"layers": [{"name": "L", "default": "Z", "states": [{"name": "A"}]}]})",
          "Animators/BadDefault.json: layers[0].default: no state \"Z\""},
         {"Animators/BadTarget",

@@ -116,7 +116,7 @@ struct BadCase {
 
 // A minimal valid body around the broken part keeps each case about one mistake.
 const BadCase kBadCases[] = {
-    {"malformed", R"({"layers": [)", "bad.json: (json): malformed"},
+    {"malformed", R"({"layers": [)", "bad.json: not valid JSON"},
     {"not an object", R"([1, 2])", "bad.json: (root): expected an object"},
     {"no layers", R"({"parameters": []})", "bad.json: layers: missing"},
     {"empty layers", R"({"layers": []})", "bad.json: layers: a controller needs at least one layer"},

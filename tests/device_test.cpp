@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
@@ -191,6 +193,31 @@ private:
     const char* name_;
     std::optional<std::string> old_;
 };
+
+// What a process killed mid-write leaves behind is swept; what a live writer may still
+// be writing, and every other file, stays.
+TEST_F(DeviceTest, StaleTemporariesOfDeadWritersAreRemoved) {
+    const pid_t dead = fork();
+    if (dead == 0) _exit(0);
+    ASSERT_GT(dead, 0);
+    waitpid(dead, nullptr, 0);
+    const std::string save = PathOf("save.data");
+    const std::string live = std::to_string(getppid());
+    const std::vector<std::string> swept = {"save.data.tmp-" + std::to_string(dead) + "-0",
+                                            "save.data.tmp-" + std::to_string(getpid()) + "-12"};
+    const std::vector<std::string> kept = {"save.data", "save.data.tmp-" + live + "-1", "save.data.bad-1",
+                                           "save.data.tmp-x-1", "save.data.tmp-5", "other.tmp-" + std::to_string(dead) + "-0",
+                                           "save.data.tmp-" + std::to_string(dead) + "-0.old"};
+    for (const auto& name : swept) WriteText(PathOf(name), "half");
+    for (const auto& name : kept) WriteText(PathOf(name), "keep");
+
+    EXPECT_EQ(Device::RemoveStaleTemporaries(save), 2);
+    std::vector<std::string> expected = kept;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Entries(), expected);
+    EXPECT_EQ(Device::RemoveStaleTemporaries(save), 0);
+    EXPECT_EQ(Device::RemoveStaleTemporaries(PathOf("missing/save.data")), 0);
+}
 
 TEST_F(DeviceTest, PersistentDataPathHonoursOverrideThenEnvironment) {
     const std::string xdg = PathOf("xdg");

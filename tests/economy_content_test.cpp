@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "economy/i_token_receiver.h"
 #include "platform/animation.h"
 #include "platform/rendering.h"
 #include "platform/resources.h"
@@ -56,22 +57,28 @@ TEST_F(EconomyContent, TheTemplateLoadsWithEveryReferenceResolved) {
     EXPECT_TRUE(follower->display_anim->hasController());
 }
 
+// The fish market as its stand will pay: 5 coins per fish onto its own pile, one money
+// item laid per coin that lands.
+class TestMarket : public eng::Component, public ITokenReceiver {
+public:
+    eng::Transform* pile = nullptr;
+    int items = 0;
+    void CoinLanded(int) override { ++items; }
+    void FishLanded(Storage& storage, int fish) override {
+        storage.EnterFromStorage(1, objType::fish);
+        storage.SendObjectType(pile->position(), 5 * fish, objType::money, &storage);
+    }
+};
+
 TEST_F(EconomyContent, FortyFishSoldAtOnceArePaidInFull) {
-    // The fish market pays 5 coins per fish onto its own pile, as its stand will.
+    eng::Registry::Get().AddComponent<TestMarket>("TestMarket");
     Storage& avatar = MakeStorage("Avatar", Vec3(0, 0, 0));
     Storage& market = MakeStorage("Market", Vec3(6, 0, 4));
     eng::GameObject& pile = world->CreateObject("Pile");
     pile.transform().SetPosition(Vec3(9, 0, 6));
     Step(1);
-    int items = 0;
-    CurveMovement::Stands::hasFishStore = [&](eng::GameObject& o) { return &o == &market.gameObject(); };
-    CurveMovement::Stands::fishStoreBuyObject = [&](eng::GameObject&, int fish) {
-        market.SendObjectType(pile.transform().position(), 5 * fish, objType::money, &market);
-    };
-    CurveMovement::Stands::fishStoreOrderMoney = [&](eng::GameObject&) {
-        ++items;
-        return true;
-    };
+    TestMarket& stand = market.gameObject().AddComponent<TestMarket>();
+    stand.pile = &pile.transform();
     for (int i = 0; i < 40; ++i) avatar.fishList.push_back(&MakeFish(static_cast<Fish_Type>(i % kFishTypeCount)));
     avatar.fishCount = 40;
     avatar.SendObjectType(market.storagePoint->position(), 40, objType::fish, &market);
@@ -83,7 +90,7 @@ TEST_F(EconomyContent, FortyFishSoldAtOnceArePaidInFull) {
     }
     EXPECT_EQ(market.fishCount, 15);
     EXPECT_EQ(market.moneyCount, -200);  // all 200 coins left the market's storage
-    EXPECT_EQ(items, 14 * 5 + 15);       // and every coin token landed on the pile
+    EXPECT_EQ(stand.items, 14 * 5 + 15);       // and every coin token landed on the pile
     EXPECT_EQ(FlyingTokens(), 0);
     EXPECT_FALSE(std::any_of(eng::Log::Entries().begin(), eng::Log::Entries().end(),
                              [](const eng::Log::Entry& e) { return e.text.find("taken again in flight") != std::string::npos; }));

@@ -4,6 +4,7 @@
 
 #include "platform/animation.h"
 #include "platform/ui.h"
+#include "player/player.h"
 #include "player/ui_follow_player.h"
 #include "tests/economy_test_world.h"
 
@@ -23,11 +24,11 @@ protected:
         follower->display_anim->controller = "Animators/StorageDisplay";
         hub->displayFollow = follower;
 
-        avatar = &world->CreateObject("Avatar");
-        Storage::Hooks::isPlayer = [this](eng::GameObject& o) { return &o == avatar; };
-        Storage::Hooks::tutorialSet = [this](TutorialStage s) { tutorial.push_back("TutorialSet " + std::string(EnumNames(s)[static_cast<int>(s)])); };
-        Storage::Hooks::showPlayerDockIndicator = [this] { tutorial.push_back("dock indicator"); };
-        carried = &MakeStorage("Storage", eng::Vec3(0, 0, 0), &avatar->transform());
+        tutorial = &world->CreateObject("Tutorial").AddComponent<test::TestTutorial>();
+        eng::GameObject& avatar = world->CreateObject("Avatar");
+        player = &avatar.AddComponent<Player>();
+        carried = &MakeStorage("Storage", eng::Vec3(0, 0, 0), &avatar.transform());
+        player->myStorage = carried;
         carried->storageCapacity = 10;
         Step(1);
     }
@@ -38,9 +39,9 @@ protected:
     }
 
     UIFollowPlayer* follower = nullptr;
-    eng::GameObject* avatar = nullptr;
+    test::TestTutorial* tutorial = nullptr;
+    Player* player = nullptr;
     Storage* carried = nullptr;
-    std::vector<std::string> tutorial;
 };
 
 TEST_F(EconomyDisplay, TheStorageTakesTheFollowerFromTheHubAndShowsItsLoadBeforeTheFirstFrame) {
@@ -87,27 +88,28 @@ TEST_F(EconomyDisplay, AFullStorageMovesTheTutorialOnByItsState) {
     const Case cases[] = {
         {"waiting for the catch", 2, false, false, {"TutorialSet goPort"}},
         {"another stage", 3, false, false, {}},
-        {"in the boat after the tutorial", 0, true, true, {"dock indicator"}},
+        {"in the boat after the tutorial", 0, true, true, {"dock indicator on"}},
         {"in the boat during the catch", 2, true, false, {"TutorialSet goPort"}},
         {"ashore after the tutorial", 0, false, true, {}},
-        {"both", 2, true, true, {"dock indicator", "TutorialSet goPort"}},
+        {"both", 2, true, true, {"dock indicator on", "TutorialSet goPort"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        tutorial.clear();
-        Storage::Hooks::tutorialIndex = [&c] { return c.index; };
-        Storage::Hooks::playerInBoatMode = [&c] { return c.boatMode; };
-        Storage::Hooks::tutorialFinished = [&c] { return c.finished; };
+        tutorial->calls.clear();
+        tutorial->index = c.index;
+        tutorial->finished = c.finished;
+        player->movement_type = c.boatMode ? Player::MovementType::boat : Player::MovementType::normal;
         Set(10);
-        EXPECT_EQ(tutorial, c.calls);
-        tutorial.clear();
+        EXPECT_EQ(tutorial->calls, c.calls);
+        tutorial->calls.clear();
+        tutorial->index = c.index;
         Set(4);  // below capacity: nothing
-        EXPECT_TRUE(tutorial.empty());
+        EXPECT_TRUE(tutorial->calls.empty());
     }
 }
 
 TEST_F(EconomyDisplay, ABoatsStorageReachingCapacityChangesOnlyItsIsFull) {
-    Storage::Hooks::tutorialIndex = [] { return 2; };
+    tutorial->index = 2;
     Storage& boat = MakeStorage("Boat", eng::Vec3(5, 0, 0));
     boat.storageCapacity = 3;
     Step(1);
@@ -116,15 +118,15 @@ TEST_F(EconomyDisplay, ABoatsStorageReachingCapacityChangesOnlyItsIsFull) {
     boat.TextUpdate();
     EXPECT_TRUE(boat.isFull);
     EXPECT_EQ(follower->display->text, "4/10");
-    EXPECT_TRUE(tutorial.empty());
+    EXPECT_TRUE(tutorial->calls.empty());
 }
 
 TEST_F(EconomyDisplay, AFollowerWithoutAFullLabelStillShowsTheCount) {
     follower->full_text = nullptr;
-    Storage::Hooks::tutorialIndex = [] { return 2; };
+    tutorial->index = 2;
     Set(10);
     EXPECT_EQ(follower->display->text, "10/10");
-    EXPECT_TRUE(tutorial.empty());
+    EXPECT_TRUE(tutorial->calls.empty());
 }
 
 }  // namespace

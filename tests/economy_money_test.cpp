@@ -2,10 +2,12 @@
 // a fixed schedule), paying, and the hub's start handing the banked money to the counter.
 #include <gtest/gtest.h>
 
+#include "economy/i_token_receiver.h"
 #include "core/sa.h"
 #include "platform/animation.h"
 #include "platform/rendering.h"
 #include "platform/ui.h"
+#include "player/player.h"
 #include "tests/economy_test_world.h"
 
 namespace economy_test {
@@ -31,7 +33,7 @@ protected:
         avatar = &world->CreateObject("Avatar");
         avatar->transform().SetPosition(Vec3(1, 0, 2));
         carried = &MakeStorage("Storage", Vec3(1, 0, 2), &avatar->transform());
-        MoneyManager::Hooks::playerStorage = [this] { return carried; };
+        avatar->AddComponent<Player>().myStorage = carried;
     }
 
     // The counter on a screen canvas; its parent, the icon, is where coins land.
@@ -186,18 +188,21 @@ TEST_F(EconomyMoney, LosingMoneyLowersOnlyTheBankedMoney) {
     EXPECT_EQ(money->moneyDisplay->text, "38");
 }
 
+// The boat dealer takes each landing token from the banked money.
+class TestDealer : public eng::Component, public ITokenReceiver {
+public:
+    void CoinLanded(int amount) override { MoneyManager::scr->LoseMoney(amount); }
+    void FishLanded(Storage&, int) override {}
+};
+
 TEST_F(EconomyMoney, PayingADealerWithTokensLowersCarriedAtTakeOffAndBankedAtLanding) {
+    eng::Registry::Get().AddComponent<TestDealer>("TestDealer");
     MakeMoneyManager(1);
     MakePools(0, 20);
     LoadSavedMoney(30);
     Storage& dealer = MakeStorage("Dealer", Vec3(8, 0, 0));
     Step(1);
-    // The boat dealer takes each landing token from the banked money.
-    CurveMovement::Stands::upgradeManBuyObject = [&](eng::GameObject& o, int n) {
-        if (&o != &dealer.gameObject()) return false;
-        money->LoseMoney(n);
-        return true;
-    };
+    dealer.gameObject().AddComponent<TestDealer>();
     carried->SendObjectType(dealer.storagePoint->position(), 12, objType::money, &dealer);
     Step(6);
     EXPECT_EQ(carried->moneyCount, 29);

@@ -1,6 +1,6 @@
 #pragma once
 // A small island economy built in code: the hub, the two token pools and storages, with
-// every seam into classes that are not built yet recorded as text lines.
+// test stands that write what lands on them as text lines.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -16,6 +16,8 @@
 #include "fishing/fish_script.h"
 #include "platform/input.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/test_stand.h"
+#include "tests/support/test_tutorial.h"
 
 namespace economy_test {
 
@@ -26,20 +28,12 @@ protected:
     void SetUp() override {
         GameFixture::SetUp();
         eng::Input::Reset();
-        ClearSeams();
+        test::TestStand::Register();
+        test::TestTutorial::Register();
         NewWorld();
         eng::GameObject& h = world->CreateObject("Hub");
         hub = &h.AddComponent<GlobalSettings>();
         hub->totalTime = 0.5f;
-    }
-    void TearDown() override {
-        ClearSeams();
-        GameFixture::TearDown();
-    }
-    static void ClearSeams() {
-        Storage::Hooks::Clear();
-        CurveMovement::Stands::Clear();
-        MoneyManager::Hooks::Clear();
     }
 
     // Tokens are hidden until a sender launches them, as in the scene.
@@ -88,43 +82,25 @@ protected:
         return fish;
     }
 
-    // The stands on `stand`'s object record what lands; `fishStore` also counts a money item
-    // per coin, the port store per fish.
+    // The stand on `stand`'s object records what lands; the fish market also counts one fish
+    // per token. Putting another kind replaces it; `none` takes nothing.
     enum class StandKind { none, portStore, dockStore, upgradeMan, fishStore };
-    void PutStand(Storage& stand, StandKind kind) {
-        eng::GameObject* object = &stand.gameObject();
-        auto is = [object](eng::GameObject& o) { return &o == object; };
-        auto amount = [this, is](const char* what) {
-            return [this, is, what](eng::GameObject& o, int n) {
-                if (!is(o)) return false;
-                landings.push_back(std::string(what) + " " + std::to_string(n));
-                return true;
-            };
-        };
+    static const char* TagOf(StandKind kind) {
         switch (kind) {
+            case StandKind::portStore: return "portStore";
+            case StandKind::dockStore: return "dockStore";
+            case StandKind::upgradeMan: return "upgrademan";
+            case StandKind::fishStore: return "fishStore";
             case StandKind::none: break;
-            case StandKind::portStore:
-                CurveMovement::Stands::portStoreBuyObject = amount("port BuyObject");
-                CurveMovement::Stands::portStorePlaceFish = [this, is](eng::GameObject& o) {
-                    if (!is(o)) return false;
-                    landings.push_back("port PlaceFish");
-                    return true;
-                };
-                break;
-            case StandKind::dockStore: CurveMovement::Stands::dockStoreBuyObject = amount("dock BuyObject"); break;
-            case StandKind::upgradeMan: CurveMovement::Stands::upgradeManBuyObject = amount("dealer BuyObject"); break;
-            case StandKind::fishStore:
-                CurveMovement::Stands::hasFishStore = is;
-                CurveMovement::Stands::fishStoreBuyObject = [this](eng::GameObject&, int n) {
-                    landings.push_back("market BuyObject " + std::to_string(n));
-                };
-                CurveMovement::Stands::fishStoreOrderMoney = [this, is](eng::GameObject& o) {
-                    if (!is(o)) return false;
-                    landings.push_back("market OrderMoney");
-                    return true;
-                };
-                break;
         }
+        return "";
+    }
+    test::TestStand& PutStand(Storage& stand, StandKind kind) {
+        test::TestStand* s = stand.GetComponent<test::TestStand>();
+        if (!s) s = &stand.gameObject().AddComponent<test::TestStand>();
+        s->kind = TagOf(kind);
+        s->log = &landings;
+        return *s;
     }
 
     // Steps one frame at a time until `done` or `maxFrames`; returns the frames stepped.

@@ -2,6 +2,8 @@
 // again in flight, the pools' cycling, the random control point and the quadratic curve.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "economy/curve_manager.h"
 #include "economy/money.h"
 #include "platform/random.h"
@@ -100,7 +102,6 @@ TEST_F(EconomyToken, EachReceiverGetsWhatLandsOnItsStorage) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ClearSeams();
         landings.clear();
         target->fishCount = 0;
         PutStand(*target, c.stand);
@@ -124,10 +125,11 @@ TEST_F(EconomyToken, ATokenWithoutATargetLandsQuietly) {
     EXPECT_FALSE(token.isActive);
 }
 
-TEST_F(EconomyToken, TheFirstStandFoundInOrderTakesTheCoinAlone) {
-    // A port store is asked before the boat dealer; a stand that takes the coin ends the search.
-    PutStand(*target, StandKind::upgradeMan);
+TEST_F(EconomyToken, OneStandTakesTheCoinEvenWhenTheObjectCarriesTwo) {
     PutStand(*target, StandKind::portStore);
+    test::TestStand& second = target->gameObject().AddComponent<test::TestStand>();
+    second.kind = "upgrademan";
+    second.log = &landings;
     CurveMovement& token = MakeToken("Token", objType::money, nullptr);
     Launch(token, target, 2);
     Step(40);
@@ -139,27 +141,26 @@ TEST_F(EconomyToken, ATokenTakenAgainInFlightDeliversItsFirstLoadAtOnceThenFlies
     Storage& sender = MakeStorage("Sender", Vec3(0, 0, 0));
     Storage& second = MakeStorage("Second", Vec3(-10, 0, 0));
     Step(1);
-    int first = 0, later = 0;
-    CurveMovement::Stands::upgradeManBuyObject = [&](eng::GameObject& o, int n) {
-        (&o == &target->gameObject() ? first : later) += n;
-        return true;
-    };
+    PutStand(*target, StandKind::upgradeMan);
+    PutStand(second, StandKind::dockStore);
+    auto first = [&] { return std::count(landings.begin(), landings.end(), "dealer BuyObject 1"); };
+    auto later = [&] { return std::count(landings.begin(), landings.end(), "dock BuyObject 1"); };
     sender.moneyCount = 2;
     sender.SendObjectType(target->storagePoint->position(), 1, objType::money, target);
     Step(12);  // took off at 0.1 s, half way at 0.2 s
     sender.SendObjectType(second.storagePoint->position(), 1, objType::money, &second);
     Step(5);
-    EXPECT_EQ(first, 0);
+    EXPECT_EQ(first(), 0);
     Step(1);  // the same coin leaves again
-    EXPECT_EQ(first, 1);
+    EXPECT_EQ(first(), 1);
     EXPECT_TRUE(eng::Log::Contains("Token Coin0 was taken again in flight: its pool is too small"));
     CurveMovement& coin = *pools->CoinList[0]->GetComponent<CurveMovement>();
     EXPECT_TRUE(coin.isActive);
     EXPECT_EQ(coin.targetStorage, &second);
     EXPECT_EQ(coin.elapsedTime(), 0.0f);  // a whole new flight
-    int frames = StepUntil([&] { return later > 0; }, 60);
+    int frames = StepUntil([&] { return later() > 0; }, 60);
     EXPECT_EQ(frames, FramesToFly(0.5f));
-    EXPECT_EQ(first, 1);
+    EXPECT_EQ(first(), 1);
     EXPECT_EQ(sender.moneyCount, 0);
 }
 

@@ -2,9 +2,11 @@
 // schedule, stopping, interleaving transfers and where tokens start and aim.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
+#include "economy/i_fish_pile.h"
 #include "tests/economy_test_world.h"
 
 namespace economy_test {
@@ -48,8 +50,7 @@ protected:
 
 TEST_F(EconomyTransfer, TwentyFishLeaveInFifteenTokensTenthsOfASecondApartTheLastCarryingSix) {
     PutStand(*receiver, StandKind::fishStore);
-    int sold = 0;
-    Storage::Hooks::soldFishControl = [&] { ++sold; };
+    test::TestTutorial& tutorial = world->CreateObject("Tutorial").AddComponent<test::TestTutorial>();
     GiveFish(20);
     Send(20, objType::fish, receiver);
     EXPECT_EQ(sender->send_index, 15);
@@ -60,7 +61,7 @@ TEST_F(EconomyTransfer, TwentyFishLeaveInFifteenTokensTenthsOfASecondApartTheLas
     for (int k = 1; k <= 15; ++k) expected.push_back({6 * k, k < 15 ? -1 : -6});  // 0.1 s = 6 frames
     EXPECT_EQ(changes, expected);
 
-    EXPECT_EQ(sold, 20);
+    EXPECT_EQ(tutorial.calls, std::vector<std::string>(20, "SoldFishControl"));
     EXPECT_TRUE(sender->fishList.empty());
     EXPECT_EQ(receiver->fishCount, 15);  // one fish counted per token
     std::vector<std::string> paid(14, "market BuyObject 1");
@@ -138,11 +139,8 @@ TEST_F(EconomyTransfer, LeavingAfterAThirdOfASecondLandsThreeTokensAndKeepsSeven
 TEST_F(EconomyTransfer, TwoTransfersRunSideBySideWithInterleavedTakeOffs) {
     Storage& other = MakeStorage("Other", eng::Vec3(-10, 0, 0));
     Step(1);
-    int toReceiver = 0, toOther = 0;
-    CurveMovement::Stands::upgradeManBuyObject = [&](eng::GameObject& o, int n) {
-        (&o == &receiver->gameObject() ? toReceiver : toOther) += n;
-        return true;
-    };
+    PutStand(*receiver, StandKind::upgradeMan);
+    PutStand(other, StandKind::dockStore);
     sender->moneyCount = 5;
     Send(3, objType::money, receiver);
     Step(3);
@@ -153,8 +151,8 @@ TEST_F(EconomyTransfer, TwoTransfersRunSideBySideWithInterleavedTakeOffs) {
     // First transfer at 6, 12, 18 frames after it started; the second at 6 and 12 after its own start.
     std::vector<std::pair<int, int>> expected{{3, -1}, {6, -1}, {9, -1}, {12, -1}, {15, -1}};
     EXPECT_EQ(changes, expected);
-    EXPECT_EQ(toReceiver, 3);
-    EXPECT_EQ(toOther, 2);
+    EXPECT_EQ(std::count(landings.begin(), landings.end(), "dealer BuyObject 1"), 3);
+    EXPECT_EQ(std::count(landings.begin(), landings.end(), "dock BuyObject 1"), 2);
 }
 
 TEST_F(EconomyTransfer, StoppingCancelsTheWaitingTokensOfEveryTransfer) {
@@ -228,18 +226,23 @@ TEST_F(EconomyTransfer, SoldFishLeaveTheListOldestFirst) {
     EXPECT_EQ(sender->fishCount, 1);
 }
 
-TEST_F(EconomyTransfer, AFishLandedOnABoatGoesToTheBoatsListNotTheStorages) {
-    std::vector<std::pair<eng::GameObject*, eng::GameObject*>> boat;
-    Storage::Hooks::boatAddFish = [&](eng::GameObject& storageObject, eng::GameObject& fish) {
-        boat.push_back({&storageObject, &fish});
-    };
+// The deck of a boat: keeps the fish its storage is given.
+class TestPile : public eng::Component, public IFishPile {
+public:
+    std::vector<FishScript*> fish;
+    void AddFish(FishScript& f) override { fish.push_back(&f); }
+};
+
+TEST_F(EconomyTransfer, AFishLandedOnABoatGoesToTheBoatsPileNotTheStorages) {
+    eng::Registry::Get().AddComponent<TestPile>("TestPile");
+    TestPile& pile = receiver->gameObject().AddComponent<TestPile>();
+    TestPile& elsewhere = sender->gameObject().AddComponent<TestPile>();
     FishScript& fish = MakeFish(Fish_Type::salmon);
     receiver->EnterFromStorage(&fish.gameObject());
     EXPECT_EQ(receiver->fishCount, 1);
     EXPECT_TRUE(receiver->fishList.empty());
-    ASSERT_EQ(boat.size(), 1u);
-    EXPECT_EQ(boat[0].first, &receiver->gameObject());
-    EXPECT_EQ(boat[0].second, &fish.gameObject());
+    EXPECT_EQ(pile.fish, std::vector<FishScript*>{&fish});
+    EXPECT_TRUE(elsewhere.fish.empty());
 }
 
 TEST_F(EconomyTransfer, WithoutATokenPoolNothingLeavesTheStorage) {

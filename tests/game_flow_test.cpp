@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "core/fade_script.h"
+#include "core/game_events.h"
 #include "core/game_manager.h"
 #include "core/save_file.h"
 #include "tests/support/game_fixture.h"
@@ -10,6 +11,23 @@ using StandardAssets::HapticTypes;
 using StandardAssets::SA;
 
 namespace {
+
+// The panel manager and the analytics sink as a game's start and end reach them.
+class FlowRecorder : public eng::Component, public IPanels, public IAnalytics {
+public:
+    std::vector<std::string> panels;
+    int starts = 0;
+    void OpenGame() override { panels.push_back("game"); }
+    void ShowResult(bool win) override { panels.push_back(win ? "win" : "lose"); }
+    void LevelStart() override { ++starts; }
+    void LevelEnd(bool win) override { panels.push_back(std::string("event ") + (win ? "win" : "lose")); }
+    void Tutorial(const std::string&) override {}
+    void CustomExample() override {}
+    void Awake() override {
+        GameEvents::Of(*this).Listen(static_cast<IPanels*>(this));
+        GameEvents::Of(*this).Listen(static_cast<IAnalytics*>(this));
+    }
+};
 
 class GameFlowTest : public test::GameFixture {
 protected:
@@ -21,54 +39,53 @@ protected:
         sa = &o.AddComponent<SA>();
         auto& g = world->CreateObject("Game");
         gm = &g.AddComponent<GameManager>();
-        SA::Panels::showResult = [this](bool win) { panels.push_back(win ? "win" : "lose"); };
-        GameManager::Events::levelEnd = [this](bool win) {
-            panels.push_back(std::string("event ") + (win ? "win" : "lose"));
-        };
-        GameManager::Events::levelStart = [this] { ++starts; };
-    }
-    void TearDown() override {
-        GameManager::Events::levelEnd = nullptr;
-        GameManager::Events::levelStart = nullptr;
-        GameFixture::TearDown();
+        eng::Registry::Get().AddComponent<FlowRecorder>("FlowRecorder");
+        recorder = &world->CreateObject("Panels").AddComponent<FlowRecorder>();
     }
     SA* sa = nullptr;
     GameManager* gm = nullptr;
-    std::vector<std::string> panels;
-    int starts = 0;
+    FlowRecorder* recorder = nullptr;
+    const std::vector<std::string>& panels() const { return recorder->panels; }
+    int starts() const { return recorder->starts; }
 };
 
 TEST_F(GameFlowTest, AWonGameRaisesTheLevelSavesAndShowsTheWinPanelBeforeTheEvent) {
     SA::StartGame(false);
     SA::StartGame(false);  // already running: ignored
-    EXPECT_EQ(starts, 1);
+    EXPECT_EQ(starts(), 1);
     SA::EndGame(true, 0, false, true);
     EXPECT_FALSE(SA::IsGame());
     EXPECT_EQ(SA::SaveData->level, 1);
     EXPECT_EQ(test::ReadFile(SavePath()).size(), 607u);
-    EXPECT_EQ(panels, (std::vector<std::string>{"win", "event win"}));
+    EXPECT_EQ(panels(), (std::vector<std::string>{"win", "event win"}));
+}
+
+TEST_F(GameFlowTest, StartingWithThePanelShowsTheGamePanelOnce) {
+    SA::StartGame(true);
+    SA::StartGame(true);  // already running: no second switch
+    EXPECT_EQ(panels(), std::vector<std::string>{"game"});
 }
 
 TEST_F(GameFlowTest, ALostGameShowsItsPanelLaterInRealTimeAndDoesNotSave) {
     SA::StartGame(false);
     eng::Time::SetTimeScale(0);
     SA::EndGame(false, 1.5f, false, true);
-    EXPECT_EQ(panels, (std::vector<std::string>{"event lose"}));
+    EXPECT_EQ(panels(), (std::vector<std::string>{"event lose"}));
     EXPECT_EQ(SA::SaveData->level, 0);
     EXPECT_FALSE(eng::Device::FileExists(SavePath()));
     Step(89);
-    EXPECT_EQ(panels.size(), 1u);
+    EXPECT_EQ(panels().size(), 1u);
     Step(1);  // 90 frames of 1/60 s
-    EXPECT_EQ(panels, (std::vector<std::string>{"event lose", "lose"}));
+    EXPECT_EQ(panels(), (std::vector<std::string>{"event lose", "lose"}));
 }
 
 TEST_F(GameFlowTest, EndingWithNoGameNeedsForceEnd) {
     SA::EndGame(true, 0, false, true);
     EXPECT_EQ(SA::SaveData->level, 0);
-    EXPECT_TRUE(panels.empty());
+    EXPECT_TRUE(panels().empty());
     SA::EndGame(true, 0, true, false);
     EXPECT_EQ(SA::SaveData->level, 1);
-    EXPECT_EQ(panels, (std::vector<std::string>{"event win"}));  // no panel change
+    EXPECT_EQ(panels(), (std::vector<std::string>{"event win"}));  // no panel change
 }
 
 TEST_F(GameFlowTest, HapticGateLetsOneRequestThroughAndReopensAfterATenthOfASecond) {

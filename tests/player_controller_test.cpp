@@ -28,14 +28,6 @@ TEST_F(PlayerControl, TemplateLoadsCleanAndStartsWalking) {
     EXPECT_FALSE(player->GetComponent<eng::CapsuleCollider>()->isTrigger);
     EXPECT_FLOAT_EQ(anim->GetLayerWeight(1), 1);
     EXPECT_FLOAT_EQ(anim->GetLayerWeight(2), 0);
-    // The storage knows it is the avatar's, and the money display reaches it.
-    ASSERT_TRUE(Storage::Hooks::isPlayer);
-    EXPECT_TRUE(Storage::Hooks::isPlayer(player->gameObject()));
-    EXPECT_FALSE(Storage::Hooks::isPlayer(hub->gameObject()));
-    ASSERT_TRUE(MoneyManager::Hooks::playerStorage);
-    EXPECT_EQ(MoneyManager::Hooks::playerStorage(), player->myStorage);
-    ASSERT_TRUE(Storage::Hooks::playerInBoatMode);
-    EXPECT_FALSE(Storage::Hooks::playerInBoatMode());
 }
 
 TEST_F(PlayerControl, WalkingSpeedFollowsTheDeflection) {
@@ -112,7 +104,7 @@ TEST_F(PlayerControl, BoatStepTellsTheBoatWhetherTheJoystickIsHeld) {
     Hold({0, 0});
     Step();
     EXPECT_FALSE(b.isMove);
-    EXPECT_TRUE(Storage::Hooks::playerInBoatMode());
+    EXPECT_EQ(player->movement_type, Player::MovementType::boat);
     // Without a boat the step does nothing.
     player->mainBoat = nullptr;
     Hold({1, 0});

@@ -1,7 +1,7 @@
 #pragma once
 // The real avatar template in a small world built in code: the hub with its joystick and
 // level bar, the game manager, and the test-only pieces that stand in for classes built
-// later (a boat, stands) through the seams the avatar offers.
+// later (a boat, stands) through the interfaces the avatar calls.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -29,10 +29,16 @@
 #include "platform/resources.h"
 #include "platform/ui.h"
 #include "player/delta_script.h"
+#include "player/i_chest_volume.h"
+#include "player/i_dock_volume.h"
+#include "player/i_fish_basket.h"
+#include "player/i_money_pile.h"
+#include "player/i_octopus_volume.h"
 #include "player/i_player_boat.h"
 #include "player/player.h"
 #include "player/stand_payment.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/test_stand.h"
 
 namespace avatar_test {
 
@@ -59,14 +65,6 @@ public:
 
 inline void RegisterTestBoat() { eng::Registry::Get().AddComponent<TestBoat>("TestBoat"); }
 
-inline void ClearAvatarSeams() {
-    Player::Hooks::Clear();
-    StandPayment::Lookups::Clear();
-    Storage::Hooks::Clear();
-    MoneyManager::Hooks::Clear();
-    CurveMovement::Stands::Clear();
-}
-
 class AvatarWorld : public test::GameFixture {
 protected:
     void SetUp() override {
@@ -74,12 +72,10 @@ protected:
         RegisterTestBoat();
         eng::Input::Reset();
         eng::UnloadAnimatorControllers();
-        ClearAvatarSeams();
     }
     void TearDown() override {
         eng::Input::Reset();
         GameFixture::TearDown();
-        ClearAvatarSeams();
     }
 
     // The hub, the game manager and a keyboard-driven joystick; the level bar is there

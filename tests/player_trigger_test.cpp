@@ -5,34 +5,38 @@
 namespace avatar_test {
 namespace {
 
-// A stand as the avatar sees it: a kind (the stand class it stands in for), a price and a
-// storage on the same object. The lookups below answer for it the way the stand classes will.
-class TestStand : public eng::Component {
+using test::TestStand;
+
+// The owner of a tagged volume, whatever the tag: writes each call with the name of the
+// object it sits on, so a test sees which object the avatar asked.
+class VolumeOwner : public eng::Component,
+                    public IMoneyPile,
+                    public IFishBasket,
+                    public IDockVolume,
+                    public IChestVolume,
+                    public IOctopusVolume {
 public:
-    std::string kind;
-    int price = 0;
+    std::vector<std::string>* calls = nullptr;
+    void CloseMoney() override { Write("CloseMoney"); }
+    void SendPlayerFish() override { Write("SendPlayerFish"); }
+    void DockEnter() override { Write("DockEnter"); }
+    void DockExit() override { Write("DockExit"); }
+    void ChestEnter() override { Write("ChestEnter"); }
+    void ChestExit() override { Write("ChestExit"); }
+    void PlayerEntered(Player& player) override {
+        Write("EnterPlayer", &player == Player::scr ? " by the player" : " by someone else");
+    }
+
+private:
+    void Write(const std::string& what, const char* how = "") { calls->push_back(what + " " + gameObject().name + how); }
 };
-
-std::optional<StandPayment::Stand> StandOfKind(eng::GameObject& o, const char* kind) {
-    TestStand* stand = o.GetComponent<TestStand>();
-    if (!stand || stand->kind != kind) return std::nullopt;
-    return StandPayment::Stand{o.GetComponent<Storage>(), stand->price};
-}
-
-void InstallStandLookups() {
-    StandPayment::Lookups::isStand = [](eng::GameObject& o) { return o.GetComponent<TestStand>() != nullptr; };
-    StandPayment::Lookups::fishStore = [](eng::GameObject& o) { return StandOfKind(o, "fishStore"); };
-    StandPayment::Lookups::portStore = [](eng::GameObject& o) { return StandOfKind(o, "portStore"); };
-    StandPayment::Lookups::upgradeMan = [](eng::GameObject& o) { return StandOfKind(o, "upgrademan"); };
-    StandPayment::Lookups::dockStore = [](eng::GameObject& o) { return StandOfKind(o, "dockStore"); };
-}
 
 class PlayerTriggers : public AvatarWorld {
 protected:
     void SetUp() override {
         AvatarWorld::SetUp();
-        eng::Registry::Get().AddComponent<TestStand>("TestStand");
-        InstallStandLookups();
+        TestStand::Register();
+        eng::Registry::Get().AddComponent<VolumeOwner>("VolumeOwner");
         Build();
     }
     void Build() {
@@ -145,38 +149,35 @@ TEST_F(PlayerTriggers, LeavingSomethingThatIsNoStandLeavesTransfersRunning) {
     EXPECT_EQ(carried().fishCount, 0) << "only a stand's exit stops the payment";
 }
 
-TEST_F(PlayerTriggers, TaggedVolumesCallTheirHandlers) {
+TEST_F(PlayerTriggers, TaggedVolumesCallTheirOwners) {
     std::vector<std::string> calls;
-    auto record = [&calls](const char* what) {
-        return [&calls, what](eng::GameObject& o) { calls.push_back(std::string(what) + " " + o.name); };
+    auto owned = [&](eng::GameObject& o) -> eng::GameObject& {
+        o.AddComponent<VolumeOwner>().calls = &calls;
+        return o;
     };
-    Player::Hooks::closeMoney = record("CloseMoney");
-    Player::Hooks::sendPlayerFish = record("SendPlayerFish");
-    Player::Hooks::dockEnter = record("DockEnter");
-    Player::Hooks::dockExit = record("DockExit");
-    Player::Hooks::chestEnter = record("ChestEnter");
-    Player::Hooks::chestExit = record("ChestExit");
-    Player::Hooks::octopusEnter = [&](eng::GameObject& o, Player& p) {
-        calls.push_back("EnterPlayer " + o.name + (&p == player ? " by the player" : " by someone else"));
-    };
-    eng::GameObject& market = world->CreateObject("Market");
-    eng::GameObject& port = world->CreateObject("Port");
+    eng::GameObject& market = owned(world->CreateObject("Market"));
+    eng::GameObject& port = owned(world->CreateObject("Port"));
     struct Case {
         const char* tag;
         eng::Transform* parent;
+        bool ownerOnVolume;
         std::vector<std::string> onEnter, onExit;
     } cases[] = {
-        {"money", &market.transform(), {"CloseMoney Market"}, {}},
-        {"portStoreFish", &port.transform(), {"SendPlayerFish Port"}, {}},
-        {"Dock", nullptr, {"DockEnter Volume"}, {"DockExit Volume"}},
-        {"chest", nullptr, {"ChestEnter Volume"}, {"ChestExit Volume"}},
-        {"octopus", nullptr, {"EnterPlayer Volume by the player"}, {}},
-        {"money", nullptr, {}, {}},  // a pile with no market above it
-        {"tree", nullptr, {}, {}},
+        // The market and the port own their pickup volumes from above; the volume's own owner is not asked.
+        {"money", &market.transform(), true, {"CloseMoney Market"}, {}},
+        {"portStoreFish", &port.transform(), true, {"SendPlayerFish Port"}, {}},
+        // Docks, chests and octopuses own their volume itself; the parent is not asked.
+        {"Dock", &market.transform(), true, {"DockEnter Volume"}, {"DockExit Volume"}},
+        {"chest", nullptr, true, {"ChestEnter Volume"}, {"ChestExit Volume"}},
+        {"octopus", nullptr, true, {"EnterPlayer Volume by the player"}, {}},
+        {"money", nullptr, true, {}, {}},  // a pile with no market above it
+        {"Dock", nullptr, false, {}, {}},  // a dock volume nothing owns
+        {"tree", &market.transform(), true, {}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tag);
         eng::GameObject& volume = MakeVolume("Volume", c.tag, eng::Vec3(6, 0, 6), c.parent);
+        if (c.ownerOnVolume) owned(volume);
         calls.clear();
         Enter(volume);
         EXPECT_TRUE(player->storeActive) << "any volume counts";
@@ -190,9 +191,7 @@ TEST_F(PlayerTriggers, TaggedVolumesCallTheirHandlers) {
     }
 }
 
-TEST_F(PlayerTriggers, EmptyHandlersDoNothing) {
-    Player::Hooks::Clear();
-    StandPayment::Lookups::Clear();
+TEST_F(PlayerTriggers, VolumesWithoutOwnersOrStandsDoNothing) {
     for (const char* tag : {"money", "portStoreFish", "Dock", "chest", "octopus", "fishStore"}) {
         eng::GameObject& parent = world->CreateObject("Parent");
         eng::GameObject& volume = MakeVolume("Volume", tag, eng::Vec3(6, 0, 6), &parent.transform());

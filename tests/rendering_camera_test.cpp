@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/input.h"
 #include "platform/rendering.h"
 #include "platform/world.h"
@@ -98,6 +100,53 @@ TEST_F(RenderingCameraTest, MainPrefersTheTaggedEnabledCamera) {
     EXPECT_EQ(eng::Camera::main(), &first);
     first.gameObject().SetActive(false);
     EXPECT_EQ(eng::Camera::main(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The light a face looking straight up gets, after the renderer's exposure.
+eng::Vec3 UpwardLight(const eng::Environment& e) {
+    eng::Vec3 toLight = -glm::normalize(e.lightDirection);
+    float up = std::max(toLight.y, 0.0f);
+    eng::Vec3 light(e.ambientColor.r + e.lightColor.r * up, e.ambientColor.g + e.lightColor.g * up,
+                    e.ambientColor.b + e.lightColor.b * up);
+    return light * e.Exposure();
+}
+
+TEST(EnvironmentExposureTest, AnUpwardFaceKeepsItsAuthoredColour) {
+    struct Case {
+        const char* what;
+        eng::Color ambient, sun;
+        eng::Vec3 direction;
+        float brightest;  // of the upward light after exposure
+    };
+    const eng::Environment defaults;
+    const Case cases[] = {
+        {"the default sky", defaults.ambientColor, defaults.lightColor, defaults.lightDirection, 1},
+        {"a bright noon", {0.6f, 0.6f, 0.6f, 1}, {1, 1, 1, 1}, {0, -1, 0}, 1},
+        {"all ambient", {1, 1, 1, 1}, {0, 0, 0, 1}, {0, -1, 0}, 1},
+        {"a dim evening stays dim", {0.2f, 0.2f, 0.3f, 1}, {0.3f, 0.2f, 0.1f, 1}, {0, -1, 0}, 0.5f},
+        {"a sun below the horizon lights nothing up", {0.7f, 0.7f, 0.7f, 1}, {1, 1, 1, 1}, {0, 1, 0}, 0.7f},
+    };
+    for (const Case& c : cases) {
+        eng::Environment e;
+        e.ambientColor = c.ambient;
+        e.lightColor = c.sun;
+        e.lightDirection = c.direction;
+        eng::Vec3 light = UpwardLight(e);
+        EXPECT_NEAR(std::max({light.x, light.y, light.z}), c.brightest, 1e-4f) << c.what;
+        EXPECT_LE(e.Exposure(), 1.0f) << c.what;
+    }
+}
+
+TEST(EnvironmentExposureTest, FacesAwayFromTheSunStayDarkerThanTops) {
+    eng::Environment e;
+    eng::Vec3 top = UpwardLight(e);
+    eng::Vec3 shade = eng::Vec3(e.ambientColor.r, e.ambientColor.g, e.ambientColor.b) * e.Exposure();
+    EXPECT_LT(shade.x, top.x * 0.8f);
+    EXPECT_LT(shade.y, top.y * 0.8f);
 }
 
 }  // namespace

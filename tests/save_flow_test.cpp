@@ -1,5 +1,7 @@
 // Loading and saving the save record through the settings' switch and the save file.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "core/save_file.h"
 #include "tests/support/game_fixture.h"
@@ -94,6 +96,24 @@ TEST_F(SaveFlowTest, AnUnreadableSaveIsMovedAsideAndTheGameStartsFresh) {
     SA::Save();
     EXPECT_EQ(test::ReadFile(SavePath()).size(), 607u);
     EXPECT_TRUE(eng::Device::FileExists(SavePath() + ".bad-1"));
+}
+
+TEST_F(SaveFlowTest, TemporaryFilesOfAnInterruptedSaveAreSweptAtStartUp) {
+    SaveData s;
+    s.coins = 41;
+    WriteSave(s);
+    const pid_t dead = fork();
+    if (dead == 0) _exit(0);
+    waitpid(dead, nullptr, 0);
+    const std::string stale = SavePath() + ".tmp-" + std::to_string(dead) + "-0";
+    test::WriteFile(stale, "half a save");
+    NewWorld();
+    SA::Hide::Load();
+    EXPECT_EQ(SA::SaveData->coins, 41);
+    EXPECT_FALSE(eng::Device::FileExists(stale));
+    bool told = false;
+    for (const auto& e : eng::Log::Entries()) told |= e.text == "SA: removed 1 temporary save files of interrupted saves";
+    EXPECT_TRUE(told);
 }
 
 TEST_F(SaveFlowTest, AWriteFailureIsLoggedAndTheRecordStaysValid) {

@@ -198,6 +198,25 @@ TEST_F(SaveToolTest, BadJsonFailsWithoutCreatingAFile) {
     }
 }
 
+TEST_F(SaveToolTest, BadJsonIsExplainedInOurWordsNotTheLibrarys) {
+    struct Case {
+        const char* json;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {R"({"coins": 1e400})", "reelport-save: standard input is not valid JSON: the number 1e400 is out of range\n"},
+        {R"({"coins": -1e400})", "reelport-save: standard input is not valid JSON: the number -1e400 is out of range\n"},
+        {"{coins: 3}", "reelport-save: standard input is not valid JSON: parse error at line 1, column 2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        const RunResult r = Write(WorkPath("save.data"), c.json);
+        ExpectCleanFailure(r);
+        EXPECT_TRUE(r.err.starts_with(c.message)) << r.err;
+        EXPECT_EQ(r.err.find("json.exception"), std::string::npos) << r.err;
+    }
+}
+
 TEST_F(SaveToolTest, BadJsonLeavesAnExistingSaveAlone) {
     const std::string path = WorkPath("save.data");
     SaveData data;

@@ -1,12 +1,14 @@
 // Resource spawners: the run-long template cache, placement under the spawner, the one in
-// three single-species schools, and the tutorial marker seam.
+// three single-species schools, and the tutorial marker handed to the hub.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "core/global_settings.h"
 #include "core/resources_spawner.h"
 #include "fishing/fish_part.h"
+#include "player/tutorial_object.h"
 #include "tests/support/game_fixture.h"
 
 namespace {
@@ -32,7 +34,6 @@ protected:
         world.reset();
         ResourcesSpawner::ResetPreloaders();
         ResourcesSpawner::loadTemplate = &eng::Resources::LoadTemplate;
-        ResourcesSpawner::registerTutorialObject = nullptr;
         eng::Resources::UnloadAll();
         GameFixture::TearDown();
     }
@@ -123,14 +124,15 @@ TEST_F(SpawnResourcesTest, OneSchoolInThreeIsMadeSingleSpecies) {
     EXPECT_LT(single, kCount);
 }
 
-TEST_F(SpawnResourcesTest, TutorialSeamSeesTheSpawnerAfterItsInstances) {
-    std::vector<std::pair<std::string, std::size_t>> seen;
-    ResourcesSpawner::registerTutorialObject = [&seen](eng::GameObject& o) {
-        seen.emplace_back(o.name, o.transform().children().size());
-    };
-    MakeSpawner("Marked", "Spawn/Crate", 2);
+TEST_F(SpawnResourcesTest, TheSpawnerCarryingATutorialMarkerPutsItInTheHub) {
+    GlobalSettings& hub = world->CreateObject("Hub").AddComponent<GlobalSettings>();
+    MakeSpawner("Plain", "Spawn/Crate", 1);
+    ResourcesSpawner& marked = MakeSpawner("Marked", "Spawn/Crate", 2);
+    TutorialObject& marker = marked.gameObject().AddComponent<TutorialObject>();
+    MakeSpawner("PlainAfter", "Spawn/Crate", 1);
     Step(3);
-    EXPECT_EQ(seen, (std::vector<std::pair<std::string, std::size_t>>{{"Marked", 2}}));
+    EXPECT_EQ(hub.fishTutorialObj, &marker);
+    EXPECT_EQ(marked.transform().children().size(), 2u);
 }
 
 TEST_F(SpawnResourcesTest, ValidateWantsAPath) {

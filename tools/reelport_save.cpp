@@ -17,6 +17,7 @@
 
 #include "core/save_data.h"
 #include "core/save_file.h"
+#include "engine/json_text.h"
 #include "platform/device.h"
 
 namespace {
@@ -269,8 +270,8 @@ int Write(const std::string& path) {
     Json in;
     try {
         in = Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        return Fail(std::string("standard input is not valid JSON: ") + e.what());
+    } catch (const Json::exception& e) {
+        return Fail("standard input is not valid JSON: " + eng::JsonErrorReason(e));
     }
     SaveData data;
     if (!JsonToSave(in, data, error)) return Fail(error);

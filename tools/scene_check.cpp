@@ -1,9 +1,11 @@
-// Loads every scene and every object template and reports every authoring error at once.
+// Loads every scene and every object template and reports every authoring error at once,
+// and, as warnings, ground that will flicker (overlapping boxes with one top height).
 #include <CLI/CLI.hpp>
 #include <filesystem>
 #include <iostream>
 
 #include "core/game_types.h"
+#include "tools/coplanar_tops.h"
 #include "platform/log.h"
 #include "platform/registry.h"
 #include "platform/resources.h"
@@ -21,12 +23,16 @@ int main(int argc, char** argv) {
     eng::RegisterEngineTypes();
     RegisterGameTypes();
 
-    std::vector<std::string> errors;
+    std::vector<std::string> errors, warnings;
+    auto checkTops = [&warnings](eng::World& world, const std::string& where) {
+        for (const std::string& w : CoplanarTops::Find(world)) warnings.push_back(where + ": " + w);
+    };
     int checked = 0;
     for (const std::string& scene : eng::SceneManager::BuildScenes()) {
         eng::World world;
         world.LoadSceneFile(scene);
         for (const auto& e : world.contentErrors()) errors.push_back(e);
+        checkTops(world, scene);
         ++checked;
     }
     fs::path resources = fs::path(eng::Resources::ContentRoot()) / "resources";
@@ -37,6 +43,7 @@ int main(int argc, char** argv) {
             eng::World world;
             if (eng::Template* t = eng::Resources::LoadTemplate(path)) {
                 world.Instantiate(*t);
+                checkTops(world, path);
                 ++checked;
             } else {
                 eng::Resources::LoadRecord(path);
@@ -46,6 +53,7 @@ int main(int argc, char** argv) {
         }
     }
     for (const auto& e : errors) std::cerr << e << "\n";
-    std::cout << checked << " files checked, " << errors.size() << " errors\n";
-    return errors.empty() ? 0 : 1;
+    for (const auto& w : warnings) std::cerr << "warning: " << w << "\n";
+    std::cout << checked << " files checked, " << errors.size() << " errors, " << warnings.size() << " warnings\n";
+    return errors.empty() ? 0 : 2;  // as the game: content errors end with 2
 }

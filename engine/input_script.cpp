@@ -1,0 +1,153 @@
+#include "engine/input_script.h"
+
+#include <charconv>
+#include <cmath>
+#include <fstream>
+
+namespace eng {
+namespace {
+
+constexpr float kLongestDeflection = 1.0001f;  // rounding in "0.7071 0.7071"
+constexpr std::size_t kLargestFile = 16u << 20;
+
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+// Splits one line (comment removed) into words.
+std::vector<std::string_view> Words(std::string_view line) {
+    std::vector<std::string_view> words;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && IsSpace(line[i])) ++i;
+        std::size_t start = i;
+        while (i < line.size() && !IsSpace(line[i])) ++i;
+        if (i > start) words.push_back(line.substr(start, i - start));
+    }
+    return words;
+}
+
+bool ParseNumber(std::string_view word, double& value) {
+    const char* end = word.data() + word.size();
+    auto [ptr, ec] = std::from_chars(word.data(), end, value);
+    return ec == std::errc() && ptr == end && std::isfinite(value);
+}
+
+std::string Quoted(std::string_view word) {
+    constexpr std::size_t kShown = 40;
+    std::string shown(word.substr(0, kShown));
+    if (word.size() > kShown) shown += "...";
+    return "'" + shown + "'";
+}
+
+struct LineParser {
+    int line;
+    std::string& error;
+
+    bool Fail(const std::string& message) {
+        error = "line " + std::to_string(line) + ": " + message;
+        return false;
+    }
+    bool ArgumentCount(std::string_view command, const std::vector<std::string_view>& words, std::size_t wanted,
+                       const char* what) {
+        if (words.size() == wanted + 2) return true;
+        if (wanted == 0) return Fail(std::string(command) + " takes nothing after it");
+        return Fail(std::string(command) + " takes " + what);
+    }
+    bool Pair(std::string_view command, const std::vector<std::string_view>& words, Vec2& out) {
+        double x = 0, y = 0;
+        if (!ArgumentCount(command, words, 2, "two numbers, x and y")) return false;
+        if (!ParseNumber(words[2], x)) return Fail("x " + Quoted(words[2]) + " is not a number");
+        if (!ParseNumber(words[3], y)) return Fail("y " + Quoted(words[3]) + " is not a number");
+        out = Vec2(static_cast<float>(x), static_cast<float>(y));
+        return true;
+    }
+    bool Stick(const std::vector<std::string_view>& words, InputEvent& event) {
+        if (!Pair("stick", words, event.value)) return false;
+        if (std::sqrt(static_cast<double>(event.value.x * event.value.x + event.value.y * event.value.y)) >
+            kLongestDeflection)
+            return Fail("stick deflection is longer than 1");
+        event.kind = InputEvent::Kind::Stick;
+        return true;
+    }
+    bool Pointer(std::string_view command, const std::vector<std::string_view>& words, InputEvent& event,
+                 InputEvent::Kind kind) {
+        if (!Pair(command, words, event.value)) return false;
+        if (event.value.x < 0 || event.value.x > 1 || event.value.y < 0 || event.value.y > 1)
+            return Fail(std::string(command) + " position must lie in 0..1 of the screen");
+        event.kind = kind;
+        return true;
+    }
+};
+
+}  // namespace
+
+bool ParseInputScript(std::string_view text, InputScript& out, std::string& error) {
+    out = InputScript();
+    InputScript script;
+    double lastTime = 0;
+    int lastTimeLine = 0;
+    std::size_t at = 0;
+    for (int line = 1; at <= text.size(); ++line) {
+        std::size_t newline = text.find('\n', at);
+        std::string_view row = text.substr(at, newline == std::string_view::npos ? std::string_view::npos : newline - at);
+        at = newline == std::string_view::npos ? text.size() + 1 : newline + 1;
+        if (std::size_t hash = row.find('#'); hash != std::string_view::npos) row = row.substr(0, hash);
+        const std::vector<std::string_view> words = Words(row);
+        if (words.empty()) continue;
+
+        LineParser p{line, error};
+        if (script.endTime >= 0) return p.Fail("nothing may follow 'end' (line " + std::to_string(lastTimeLine) + ")");
+        InputEvent event;
+        event.line = line;
+        if (!ParseNumber(words[0], event.time)) return p.Fail("expected a time in seconds, found " + Quoted(words[0]));
+        if (event.time < 0) return p.Fail("the time must not be negative");
+        if (event.time < lastTime)
+            return p.Fail("time " + std::string(words[0]) + " is earlier than the time on line " +
+                          std::to_string(lastTimeLine));
+        if (words.size() < 2) return p.Fail("a command must follow the time (stick, press, move, release or end)");
+        const std::string_view command = words[1];
+        bool ok = false;
+        if (command == "stick") {
+            ok = p.Stick(words, event);
+        } else if (command == "press") {
+            ok = p.Pointer(command, words, event, InputEvent::Kind::Press);
+        } else if (command == "move") {
+            ok = p.Pointer(command, words, event, InputEvent::Kind::Move);
+        } else if (command == "release") {
+            event.kind = InputEvent::Kind::Release;
+            ok = p.ArgumentCount(command, words, 0, "");
+        } else if (command == "end") {
+            ok = p.ArgumentCount(command, words, 0, "");
+            script.endTime = event.time;
+        } else {
+            return p.Fail("unknown command " + Quoted(command) + " (stick, press, move, release or end)");
+        }
+        if (!ok) return false;
+        if (command != "end") script.events.push_back(event);
+        lastTime = event.time;
+        lastTimeLine = line;
+    }
+    out = std::move(script);
+    return true;
+}
+
+bool LoadInputScript(const std::string& path, InputScript& out, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = path + ": cannot be read";
+        return false;
+    }
+    std::string text;
+    char buffer[4096];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+        text.append(buffer, static_cast<std::size_t>(in.gcount()));
+        if (text.size() > kLargestFile) {
+            error = path + ": larger than " + std::to_string(kLargestFile >> 20) + " MiB";
+            return false;
+        }
+    }
+    if (ParseInputScript(text, out, error)) return true;
+    error = path + ": " + error;
+    return false;
+}
+
+}  // namespace eng
