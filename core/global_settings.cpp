@@ -4,6 +4,7 @@
 
 #include "core/game_manager.h"
 #include "economy/money_manager.h"
+#include "fishing/main_boat.h"
 #include "player/player.h"
 #include "player/ui_follow_player.h"
 #include "platform/time.h"
@@ -45,6 +46,8 @@ void GlobalSettings::StartGame() {
     TextUpdate();
     // 5. The money counter shows the banked money.
     if (MoneyManager::scr) MoneyManager::scr->UpdateMoney();
+    // 6. The player's boat loads its level (and with it the avatar's capacity).
+    if (mainBoat) mainBoat->GetData();
     // 7. The avatar loads its carried money and its capacity.
     if (Player::scr) Player::scr->GetData();
 }

@@ -5,7 +5,9 @@
 #include <unordered_map>
 
 #include "engine/content_loader.h"
+#include "engine/json_text.h"
 #include "engine/template.h"
+#include "engine/world_core.h"
 #include "platform/log.h"
 #include "platform/world.h"
 
@@ -20,7 +22,10 @@ struct Cache {
     std::string root = REELPORT_CONTENT_DIR;
     std::unordered_map<std::string, std::unique_ptr<Template>> templates;
     std::unordered_map<std::string, std::unique_ptr<Record>> records;
-    std::unordered_map<std::string, bool> missing;  // looked up and not there
+    // Looked up and not there, or not of that kind: one file is a template or a record,
+    // so asking for it as the other must not hide it.
+    std::unordered_map<std::string, bool> missingTemplates;
+    std::unordered_map<std::string, bool> missingRecords;
 };
 
 Cache& Get() {
@@ -45,7 +50,7 @@ bool SafePath(std::string_view path) {
 void Report(const std::vector<std::string>& errors) {
     for (const auto& e : errors) {
         Log::Error(e);
-        if (World::exists()) World::current().AddContentError(e);
+        if (World::exists()) World::current().core().AddContentError(e);
     }
 }
 
@@ -72,12 +77,12 @@ Template* LoadTemplate(std::string_view path) {
     Cache& c = Get();
     std::string key(path);
     if (auto it = c.templates.find(key); it != c.templates.end()) return it->second.get();
-    if (c.missing.count(key) || !Exists(path)) return nullptr;
+    if (c.missingTemplates.count(key) || !Exists(path)) return nullptr;
     std::vector<std::string> errors;
     Template* t = ContentLoader::ReadTemplate(key, FilePath(path), errors);
     Report(errors);
     if (!t) {
-        c.missing[key] = true;
+        c.missingTemplates[key] = true;
         return nullptr;
     }
     c.templates[key].reset(t);
@@ -88,16 +93,32 @@ Record* LoadRecord(std::string_view path) {
     Cache& c = Get();
     std::string key(path);
     if (auto it = c.records.find(key); it != c.records.end()) return it->second.get();
-    if (c.missing.count(key) || !Exists(path)) return nullptr;
+    if (c.missingRecords.count(key) || !Exists(path)) return nullptr;
     std::vector<std::string> errors;
     Record* r = ContentLoader::ReadRecord(key, FilePath(path), errors);
     Report(errors);
     if (!r) {
-        c.missing[key] = true;
+        c.missingRecords[key] = true;
         return nullptr;
     }
     c.records[key].reset(r);
     return r;
+}
+
+ResourceKind KindOf(std::string_view path) {
+    if (!Exists(path)) return ResourceKind::Missing;
+    nlohmann::json j;
+    std::string error;
+    if (!ReadJsonFile(FilePath(path), j, error)) {
+        Report({error});
+        return ResourceKind::Broken;
+    }
+    if (!j.is_object()) return ResourceKind::Other;
+    if (j.contains("template")) return ResourceKind::Template;
+    if (j.contains("record")) return ResourceKind::Record;
+    if (j.contains("layers") || j.contains("parameters") || j.contains("clips") || path.starts_with("Animators/"))
+        return ResourceKind::AnimatorController;
+    return ResourceKind::Other;
 }
 
 const std::string& TemplatePath(const Template& t) { return t.path; }
@@ -112,7 +133,8 @@ void UnloadAll() {
     ++g_generation;
     Get().templates.clear();
     Get().records.clear();
-    Get().missing.clear();
+    Get().missingTemplates.clear();
+    Get().missingRecords.clear();
 }
 
 }  // namespace eng::Resources
