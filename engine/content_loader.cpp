@@ -3,6 +3,7 @@
 #include "engine/json_fields.h"
 #include "engine/json_text.h"
 #include "engine/template.h"
+#include "engine/world_core.h"
 #include "platform/log.h"
 #include "platform/registry.h"
 #include "platform/resources.h"
@@ -308,32 +309,32 @@ bool ContentLoader::LoadScene(World& world, const std::string& sceneFile) {
     std::vector<std::string> errors;
     json j;
     if (!ReadJsonFile(file, j, errors)) {
-        for (auto& e : errors) world.AddContentError(e);
+        for (auto& e : errors) world.core().AddContentError(e);
         return false;
     }
     if (!j.is_object() || !j.contains("objects") || !j["objects"].is_array()) {
-        world.AddContentError(file + ": a scene needs an \"objects\" list");
+        world.core().AddContentError(file + ": a scene needs an \"objects\" list");
         return false;
     }
     Builder builder(world, errors);
     Builder* outer = g_builder;
     g_builder = &builder;
-    world.SuspendWaking(true);
+    world.core().SuspendWaking(true);
     std::vector<GameObject*> roots;
     LoadContext ctx{sceneFile, nullptr, &errors, &builder.pending};
     for (const json& oj : j["objects"])
         if (GameObject* o = builder.Build(oj, nullptr, ctx, "")) roots.push_back(o);
     builder.Resolve(roots);
     if (errors.empty()) builder.Validate();
-    world.SuspendWaking(false);
+    world.core().SuspendWaking(false);
     g_builder = outer;
     if (!errors.empty()) {
-        for (auto& e : errors) world.AddContentError(e);
+        for (auto& e : errors) world.core().AddContentError(e);
         for (GameObject* r : roots) world.Destroy(*r);
         return false;
     }
     Log::Info("Scene " + sceneFile + " loaded");
-    for (GameObject* r : roots) world.WakeObjectTree(*r);
+    for (GameObject* r : roots) world.core().WakeObjectTree(*r);
     return true;
 }
 
@@ -343,7 +344,7 @@ GameObject* ContentLoader::InstantiateTemplate(World& world, const Template& t, 
     Builder builder(world, errors);
     Builder* outer = g_builder;
     g_builder = &builder;
-    world.SuspendWaking(true);
+    world.core().SuspendWaking(true);
     LoadContext inner{t.file, nullptr, &errors, &builder.pending};
     GameObject* o = BuildPlainTemplateRoot(const_cast<Template*>(&t), parent, inner, "");
     if (o) {
@@ -352,17 +353,17 @@ GameObject* ContentLoader::InstantiateTemplate(World& world, const Template& t, 
     }
     builder.Resolve({});
     if (errors.empty()) builder.Validate();
-    world.SuspendWaking(false);
+    world.core().SuspendWaking(false);
     g_builder = outer;
     if (!errors.empty()) {
         for (auto& e : errors) {
             Log::Error(e);
-            world.AddContentError(e);
+            world.core().AddContentError(e);
         }
         if (o) world.Destroy(*o);
         return nullptr;
     }
-    if (o) world.WakeObjectTree(*o);
+    if (o) world.core().WakeObjectTree(*o);
     return o;
 }
 

@@ -7,6 +7,7 @@
 #include "engine/content_loader.h"
 #include "engine/json_text.h"
 #include "engine/template.h"
+#include "engine/world_core.h"
 #include "platform/log.h"
 #include "platform/world.h"
 
@@ -49,7 +50,7 @@ bool SafePath(std::string_view path) {
 void Report(const std::vector<std::string>& errors) {
     for (const auto& e : errors) {
         Log::Error(e);
-        if (World::exists()) World::current().AddContentError(e);
+        if (World::exists()) World::current().core().AddContentError(e);
     }
 }
 

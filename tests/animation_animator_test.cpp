@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim_controller.h"
+#include "engine/animation_service.h"
 #include "platform/animation.h"
 #include "platform/log.h"
 #include "platform/registry.h"

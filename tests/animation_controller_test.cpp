@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim_controller.h"
 #include "platform/animation.h"
 #include "platform/log.h"
 #include "platform/resources.h"

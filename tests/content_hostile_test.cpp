@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "engine/anim_controller.h"
 #include "platform/animation.h"
 #include "platform/registry.h"
 #include "platform/resources.h"

@@ -15,6 +15,7 @@
 #include "economy/money_manager.h"
 #include "economy/pool_manager.h"
 #include "economy/storage.h"
+#include "engine/anim_controller.h"
 #include "fishing/fish_script.h"
 #include "fishing/fisher.h"
 #include "fishing/fisher_pattern_so.h"

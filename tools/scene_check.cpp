@@ -7,6 +7,8 @@
 #include <iostream>
 
 #include "core/game_types.h"
+#include "engine/anim_controller.h"
+#include "engine/world_core.h"
 #include "platform/animation.h"
 #include "platform/registry.h"
 #include "platform/resources.h"
@@ -64,7 +66,7 @@ bool CheckResource(const std::string& path, eng::World& world) {
             eng::LoadAnimatorController(path);
             break;
         case Kind::Other:
-            world.AddContentError(eng::Resources::FilePath(path) +
+            world.core().AddContentError(eng::Resources::FilePath(path) +
                                   ": not a template ({\"template\": ...}), a record ({\"record\": ...}) or an "
                                   "animator controller");
             break;
