@@ -91,10 +91,23 @@ TEST_F(HookTest, TheFlightSpeedIsStateTheGameSetsNotADesignerField) {
 }
 
 TEST_F(HookTest, FlightsTakeTheTimeTheLevelGivesAndArriveWithinTheRadius) {
-    for (int level : {0, 2, 5}) {
-        SCOPED_TRACE("fishing level " + std::to_string(level));
+    // Out at 2 + 0.5 x level curve lengths a second, back at 4 + 0.5 x level. The first
+    // frame of a flight sits at the curve's start, and one frame short of its end the hook
+    // is still outside the arrival radius, so it lands on the frame the curve is done:
+    // 1 + 60 / speed frames at 60 frames a second.
+    struct Case {
+        int level;
+        int outFrames, backFrames;
+    };
+    const Case cases[] = {
+        {0, 31, 16},  // 0.5 s out, 0.25 s back
+        {2, 21, 13},  // 1/3 s out, 0.2 s back
+        {4, 16, 11},  // 0.25 s out, 1/6 s back
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("fishing level " + std::to_string(c.level));
         Aboard(0);
-        fisher->fisher_Level = level;
+        fisher->fisher_Level = c.level;
         FishScript& fish = MakeFish("Fish", fisher->transform().position() + eng::Vec3(1, -1, 9));
         fisher->targetFish = &fish;
         fisher->FindFish();
@@ -102,9 +115,7 @@ TEST_F(HookTest, FlightsTakeTheTimeTheLevelGivesAndArriveWithinTheRadius) {
         EXPECT_EQ(hook->transform().parent(), &fisher->transform());
 
         const Flight out = Fly(false);
-        const float outTime = 1 / (2 + 0.5f * level);
-        EXPECT_LE(out.frames * kDt, outTime + 2 * kDt);
-        EXPECT_GE(out.frames * kDt, outTime - 0.05f) << "arrival only near the end of the curve";
+        EXPECT_EQ(out.frames, c.outFrames);
         EXPECT_LT(out.sqrAtArrival, HookScript::kArriveSqrDistance);
         EXPECT_GE(out.sqrBefore, HookScript::kArriveSqrDistance) << "arrives on the first frame inside the radius";
         EXPECT_TRUE(hook->splashParticle->isPlaying());
@@ -118,9 +129,7 @@ TEST_F(HookTest, FlightsTakeTheTimeTheLevelGivesAndArriveWithinTheRadius) {
 
         fisher->GetHook();
         const Flight back = Fly(true);
-        const float backTime = 1 / (4 + 0.5f * level);
-        EXPECT_LE(back.frames * kDt, backTime + 2 * kDt);
-        EXPECT_GE(back.frames * kDt, backTime - 0.05f);
+        EXPECT_EQ(back.frames, c.backFrames);
         EXPECT_LT(back.sqrAtArrival, HookScript::kArriveSqrDistance);
         EXPECT_GE(back.sqrBefore, HookScript::kArriveSqrDistance);
         EXPECT_FALSE(fisher->catch_idle);
