@@ -66,10 +66,11 @@ int main(int argc, char** argv) {
     app.add_option("--frames", options.frames, "run length in frames (wins over --seconds)")
         ->type_name("N")
         ->check(FiniteIn(1, 1 << 30));
-    app.add_option("--dt", options.dt, "fixed frame time in seconds (headless, screenshots)")
+    app.add_option("--dt", options.dt, "fixed frame time in seconds (headless, screenshots, --fixed-step)")
         ->type_name("T")
         ->check(FiniteIn(0.0001, 1.0))
         ->capture_default_str();
+    app.add_flag("--fixed-step", options.fixedStep, "the window steps the game by --dt each frame, whatever the clock says");
     app.add_option("--seed", options.seed, "random seed")->type_name("N")->check(kWholeNumber)->capture_default_str();
     app.add_option("--data-dir", options.dataDir, "folder for the save file (default: the per-user data folder)")
         ->type_name("DIR");
@@ -78,7 +79,7 @@ int main(int argc, char** argv) {
     app.add_option("--screenshot", options.screenshot, "render offscreen and write a PNG after --frames frames")
         ->type_name("FILE");
     app.add_option("--size", size, "window or screenshot size (default 540x960)")->type_name("WxH");
-    app.add_option("--scene", options.startScene, "build index of the first scene")->type_name("N")->capture_default_str();
+    app.add_option("--scene", options.startScene, "build index of the scene to play (entered through the start-up scene 0)")->type_name("N")->capture_default_str();
     app.add_option("--input", options.inputFile, "play scripted joystick and pointer input (see the README)")
         ->type_name("FILE");
     try {
@@ -113,6 +114,12 @@ int main(int argc, char** argv) {
     if (!options.contentDir.empty()) eng::Resources::SetContentRoot(options.contentDir);
     eng::RegisterEngineTypes();
     RegisterGameTypes();
+    if (!eng::Registry::Get().conflicts().empty()) {
+        // A scene naming a type would get whichever registration came first.
+        std::fprintf(stderr, "reelport: the component types are registered wrongly:\n");
+        for (const std::string& c : eng::Registry::Get().conflicts()) std::fprintf(stderr, "  %s\n", c.c_str());
+        return kRefused;
+    }
     if (options.acceptPrivacy) eng::Alerts::SetAutoAnswer(0);
 
     eng::World world;
@@ -123,7 +130,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "reelport: --scene must be 0..%zu\n", scenes.size() - 1);
         return kRefused;
     }
-    if (!world.LoadSceneFile(scenes[options.startScene], options.startScene)) {
+    // A game scene is entered through the start-up scene, which loads the settings and the
+    // save first, as on a phone; started on its own it would play, and save, a made-up record.
+    if (options.startScene != 0)
+        eng::Log::Info("Scene " + std::to_string(options.startScene) + " is entered through the start-up scene 0");
+    if (!world.LoadSceneFile(scenes[0], 0)) {
         std::fprintf(stderr, "reelport: the content has errors:\n");
         for (const auto& e : world.contentErrors()) std::fprintf(stderr, "  %s\n", e.c_str());
         return kRefused;

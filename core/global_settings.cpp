@@ -41,7 +41,7 @@ void GlobalSettings::OnDestroy() {
 }
 
 void GlobalSettings::StartGame() {
-    GameManager::Data& data = GameManager::instance->data;
+    const GameManager::Data& data = GameManager::instance->data;
     levelProgressBar->fillAmount = data.gameProgressValue;
     TextUpdate();
     // 5. The money counter shows the banked money.
@@ -76,9 +76,9 @@ eng::Routine GlobalSettings::Progress(float increase) {
     levelProgressBar->fillAmount = target;
     if (target >= 1) {
         levelProgressBar->fillAmount = 0;
-        GameManager::instance->data.gameProgressLevel += 1;
+        GameManager::instance->RaiseIslandLevel();
         TextUpdate();
     }
-    GameManager::instance->data.gameProgressValue = levelProgressBar->fillAmount;
+    GameManager::instance->SetIslandProgress(levelProgressBar->fillAmount);
     progress.Reset();
 }

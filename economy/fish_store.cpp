@@ -2,11 +2,13 @@
 
 #include <algorithm>
 
+#include "core/game_events.h"
 #include "core/global_settings.h"
 #include "economy/money.h"
 #include "economy/money_manager.h"
 #include "platform/time.h"
 #include "player/player.h"
+#include "player/tutorial_object.h"
 #include "ui/disappear_after.h"
 
 void FishStore::Fields(eng::Fields& f) {
@@ -61,6 +63,7 @@ void FishStore::Start() {
         moneyPosList_.push_back(corner + testPos);
     }
     money_once = true;
+    tutorialObj = GetComponent<TutorialObject>();
     if (GlobalSettings::scr) GlobalSettings::scr->FishStore = this;
 }
 
@@ -87,6 +90,11 @@ void FishStore::BuyObject(int loseVal) {
     // Every coin of this fish token aims at the next free slot (the top one once full).
     const eng::Vec3 slot = moneyPosList_[static_cast<std::size_t>(std::min(money_index_, kSlots - 1))];
     for (int k = 0; k < loseVal; ++k) myStorage->SendObjectType(slot, kCoinsPerFish, objType::money, myStorage);
+}
+
+void FishStore::FishLanded(Storage& storage, int amount) {
+    storage.EnterFromStorage(1, objType::fish);
+    BuyObject(amount);
 }
 
 void FishStore::OrderMoney() {
@@ -119,6 +127,7 @@ void FishStore::CloseMoney() {
         DisappearAfter* fade = item ? item->GetComponent<DisappearAfter>() : nullptr;
         if (fade) fade->Run(static_cast<float>(k) * 0.01f, true, 0.25f);
     }
+    GameEvents::Of(*this).AdvanceTutorial(TutorialStage::sellFish, TutorialStage::upgrade);
     money_index_ = 0;
     overflow_ = 0;
 }

@@ -5,13 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "economy/i_token_receiver.h"
 #include "economy/store.h"
 #include "platform/object.h"
 #include "player/i_money_pile.h"
+#include "player/i_paid_stand.h"
 
 class Money;
+class TutorialObject;
 
-class FishStore : public Store, public IMoneyPile {
+class FishStore : public Store, public IMoneyPile, public ITokenReceiver, public IPaidStand {
 public:
     static constexpr int kSlots = 200;        // 20 layers of two rows of five
     static constexpr int kCoinsPerFish = 5;
@@ -20,6 +23,7 @@ public:
     Storage* myStorage = nullptr;             // the market's own: takes fish, sends coins
     eng::Transform* moneyPoint = nullptr;     // corner of the pile
     std::vector<Money*> moneyPool;            // the pile's items in slot order
+    TutorialObject* tutorialObj = nullptr;    // the market's marker, from its own object
     bool money_once = false;
     eng::GameObject* moneyCanvas = nullptr;   // "ready to collect" prompt
 
@@ -35,6 +39,14 @@ public:
     void OrderMoney();
     // The avatar stepped onto the pile.
     void CloseMoney() override;
+
+    // Tokens landing on the market's storage: a fish token is paid, a coin lays an item.
+    void CoinLanded(int) override { OrderMoney(); }
+    void FishLanded(Storage& storage, int amount) override;
+    // The avatar pays it all the fish it carries.
+    const char* StandTag() const override { return "fishStore"; }
+    Storage* PaymentStorage() override { return myStorage; }
+    int AskingPrice() const override { return 0; }
 
     int money_index() const { return money_index_; }
     // Coins that landed on a full pile: worth as much as items, credited with it.

@@ -1,9 +1,11 @@
 #include "fishing/dock.h"
 
+#include "core/game_events.h"
 #include "core/global_settings.h"
 #include "fishing/main_boat.h"
 #include "platform/time.h"
 #include "player/player.h"
+#include "player/tutorial_object.h"
 
 void Dock::Fields(eng::Fields& f) {
     f("pointIsland", pointIsland);
@@ -45,8 +47,9 @@ void Dock::Start() {
         exit_ = true;
         StopAllRoutines();
         EmptyBar();
-    } else if (GlobalSettings::scr) {
-        GlobalSettings::scr->playerDock = this;
+    } else {
+        if (GlobalSettings::scr) GlobalSettings::scr->playerDock = this;
+        tutorialObj = GetComponent<TutorialObject>();
     }
     CanvasUpdate();
 }
@@ -63,6 +66,10 @@ void Dock::Update() {
     elapsedTime = 0;
     exit_ = false;
     waitTime_ = 0;
+}
+
+void Dock::AdvanceTutorial(TutorialStage from, TutorialStage to) {
+    if (!islandDock) GameEvents::Of(*this).AdvanceTutorial(from, to);
 }
 
 void Dock::EmptyBar() {
@@ -118,6 +125,7 @@ eng::Routine Dock::BoatFillBarStart() {
     if (fillBar) fillBar->fillAmount = 1;
     elapsedTime = 0;
     if (MainBoat* boat = GlobalSettings::scr ? GlobalSettings::scr->mainBoat : nullptr) boat->SelectedBoat();
+    AdvanceTutorial(TutorialStage::goBoat, TutorialStage::catchFish);
     isBoatActive = true;
     CanvasUpdate();
 }
@@ -134,5 +142,10 @@ eng::Routine Dock::DockBar() {
     if (boat && pointWater) boat->transform().SetPosition(pointWater->position());
     if (Player::scr && pointIsland) Player::scr->transform().SetPosition(pointIsland->position());
     if (boat) boat->ExitBoat();
+    if (!islandDock) {
+        AdvanceTutorial(TutorialStage::goPort, TutorialStage::sellFish);
+        ITutorial* tutorial = GameEvents::Of(*this).tutorial();
+        if (tutorial && tutorial->TutorialFinished()) tutorial->SetPlayerDockIndicator(false);
+    }
     CanvasUpdate();
 }

@@ -6,12 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "core/save_data.h"
 #include "platform/object.h"
 #include "platform/routine.h"
 #include "platform/ui.h"
 #include "player/i_dock_volume.h"
 
 class MainBoat;
+class TutorialObject;
 
 class Dock : public eng::Component, public IDockVolume {
 public:
@@ -22,6 +24,7 @@ public:
     MainBoat* playerBoat = nullptr;         // authored, not read: the hub's boat is used
     eng::GameObject* dockCanvas = nullptr;  // shown while the boat is out (this dock waits for it)
     eng::GameObject* boatCanvas = nullptr;  // shown while the boat is moored here
+    TutorialObject* tutorialObj = nullptr;  // the home dock's marker, from its own object
     bool isBoatActive = false;              // false: entering boards; true: entering leaves the boat
     bool dockActive = false;                // a bar was started since the avatar came
     bool islandDock = false;                // every dock but the home dock
@@ -49,6 +52,8 @@ private:
     eng::Routine BoatFillBarStart();
     eng::Routine DockBar();
     void CanvasUpdate();
+    // The home dock moves the tutorial on; the island docks never do.
+    void AdvanceTutorial(TutorialStage from, TutorialStage to);
     void EmptyBar();
 
     bool exit_ = false;

@@ -2,6 +2,7 @@
 // re-arming half a second after the avatar left, the home dock and the island docks.
 #include "fishing/dock.h"
 #include "tests/boat_test_world.h"
+#include "tests/support/test_tutorial.h"
 
 namespace avatar_test {
 namespace {
@@ -120,6 +121,46 @@ TEST_F(Docks, TheStateTable) {
             ExpectNear(mainBoat->transform().position(), dock.pointWater->position(), 0.3f, "boat moored");
             EXPECT_EQ(player->transform().parent(), nullptr);
         }
+    }
+}
+
+TEST_F(Docks, TheTutorialMovesOnlyAtTheHomeDock) {
+    using O = Op;
+    const std::vector<Step_> board = {{O::enter}, {O::wait, 1.1f}};
+    const std::vector<Step_> sailIn = {{O::exit}, {O::wait, 0.6f}, {O::enter}, {O::wait, 1.1f}};
+    struct Case {
+        const char* name;
+        bool islandDock;
+        TutorialStage stage;
+        bool finished;
+        bool startAboard;
+        std::vector<Step_> script;
+        std::vector<std::string> calls;
+    } cases[] = {
+        {"boarding at home in goBoat", false, TutorialStage::goBoat, false, false, board, {"TutorialSet catchFish"}},
+        {"boarding at home in another stage", false, TutorialStage::catchFish, false, false, board, {}},
+        {"a bar left half full", false, TutorialStage::goBoat, false, false, {{O::enter}, {O::wait, 0.5f}, {O::exit}}, {}},
+        {"going ashore at home in goPort", false, TutorialStage::goPort, false, true, sailIn, {"TutorialSet sellFish"}},
+        {"going ashore at home after the tutorial", false, TutorialStage::upgrade, true, true, sailIn, {"dock indicator off"}},
+        {"going ashore at an island dock", true, TutorialStage::goPort, true, true, board, {}},
+        {"boarding at an island dock", true, TutorialStage::goBoat, false, true,
+         {{O::enter}, {O::wait, 1.1f}, {O::exit}, {O::wait, 0.6f}, {O::enter}, {O::wait, 1.1f}}, {}},
+    };
+    test::TestTutorial::Register();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        auto& tutorial = world->CreateObject("Tutorial").AddComponent<test::TestTutorial>();
+        if (c.startAboard) {
+            Run(*home, board);
+            ASSERT_TRUE(Aboard());
+        }
+        tutorial.index = static_cast<int>(c.stage);
+        tutorial.finished = c.finished;
+        tutorial.calls.clear();
+        Run(c.islandDock ? *island : *home, c.script);
+        EXPECT_EQ(tutorial.calls, c.calls);
     }
 }
 

@@ -155,6 +155,23 @@ TEST_F(FirstTrip, TheMarketsPileLiesUnderItsPickupVolume) {
     }
 }
 
+TEST_F(FirstTrip, WalkingIntoTheMarketSellsAndSteppingOntoThePileBanksIt) {
+    FishStore& market = *hub->FishStore;
+    player->myStorage->fishCount = 3;
+    player->myStorage->TextUpdate();
+    // Into the sale volume in front of the counter, then over to the pile once the prompt shows.
+    const eng::Bounds sale = market.GetComponent<eng::Collider>()->bounds();
+    player->myAgent->Warp(eng::Vec3(sale.center().x, market.transform().position().y, sale.center().z));
+    ASSERT_TRUE(HoldUntil({0, 0}, [&] { return market.moneyCanvas->activeSelf(); }, 5)) << "the prompt never showed";
+    EXPECT_EQ(player->myStorage->fishCount, 0);
+    EXPECT_EQ(market.money_index(), 15);
+    eng::Transform* pickup = market.transform().Find("PickUp");
+    ASSERT_NE(pickup, nullptr);
+    ASSERT_TRUE(HoldUntil({1, 0}, [&] { return market.money_index() == 0; }, 3)) << "stepping onto the pile collected nothing";
+    Step(180);
+    EXPECT_EQ(GameManager::instance->data.gameMoney, 15);
+}
+
 TEST_F(FirstTrip, WalkingOntoTheHomeDockBoardsSailingBackGoesAshore) {
     Dock* home = hub->playerDock;
     // The avatar walks down the path and the pier and boards after the bar.

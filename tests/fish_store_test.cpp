@@ -3,6 +3,7 @@
 #include "economy/fish_store.h"
 #include "economy/money.h"
 #include "tests/economy_test_world.h"
+#include "tests/support/test_tutorial.h"
 #include "ui/disappear_after.h"
 
 namespace economy_test {
@@ -160,8 +161,69 @@ TEST_F(FishMarket, ASaleBeyondAFullPileLosesNothing) {
     StepFor(1);
     market->CloseMoney();
     world->Step(kDt);
-    EXPECT_EQ(manager->data.gameMoney, FishStore::kSlots + 35);
+    EXPECT_EQ(manager->data.gameMoney, FishStore::kSlots + 35 + 5) << "the pile, the overflow and the last fish's coins";
     EXPECT_EQ(market->overflow(), 0);
+}
+
+// A sale from the avatar's storage through the flying tokens: every fish is paid with five
+// coins, every coin lays one item, and collecting banks five a fish.
+TEST_F(FishMarket, ASaleThroughTheTokensBanksFiveAFish) {
+    struct Case {
+        int fish, items, overflow;
+    } cases[] = {{3, 15, 0}, {20, 100, 0}, {40, 200, 0}, {45, 200, 25}};
+    Storage& avatar = MakeStorage("Avatar", eng::Vec3(0, 0, -4));
+    int banked = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.fish) + " fish");
+        avatar.fishCount = c.fish;
+        const eng::Vec3 landing = market->myStorage->storagePoint->position();
+        avatar.SendObjectType(landing, c.fish, objType::fish, market->myStorage);
+        ASSERT_TRUE([&] {
+            for (int i = 0; i < 1200; ++i) {
+                world->Step(kDt);
+                if (prompt->activeSelf()) return true;
+            }
+            return false;
+        }()) << "the prompt never showed";
+        EXPECT_EQ(avatar.fishCount, 0);
+        EXPECT_EQ(market->money_index(), c.items);
+        EXPECT_EQ(market->overflow(), c.overflow);
+        EXPECT_EQ(ShownItems(), c.items);
+        market->CloseMoney();
+        banked += 5 * c.fish;
+        StepFor(3);  // the counter rolls up and the pile fades
+        EXPECT_EQ(manager->data.gameMoney, banked);
+        EXPECT_EQ(ShownItems(), 0);
+    }
+}
+
+TEST_F(FishMarket, CollectingMovesTheTutorialFromSellingToUpgradingOnly) {
+    test::TestTutorial::Register();
+    auto& tutorial = world->CreateObject("Tutorial").AddComponent<test::TestTutorial>();
+    struct Case {
+        TutorialStage stage;
+        bool advances;
+    } cases[] = {{TutorialStage::goPort, false}, {TutorialStage::sellFish, true}, {TutorialStage::upgrade, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.stage));
+        tutorial.index = static_cast<int>(c.stage);
+        tutorial.calls.clear();
+        Coins(5);
+        StepFor(0.6f);
+        market->CloseMoney();
+        EXPECT_EQ(market->money_index(), 0);
+        EXPECT_EQ(tutorial.calls.size(), c.advances ? 1u : 0u);
+        if (c.advances) {
+            EXPECT_EQ(tutorial.calls[0], "TutorialSet upgrade");
+        }
+    }
+    // Refused collections move nothing.
+    tutorial.index = static_cast<int>(TutorialStage::sellFish);
+    tutorial.calls.clear();
+    market->CloseMoney();
+    Coins(1);
+    market->CloseMoney();
+    EXPECT_TRUE(tutorial.calls.empty());
 }
 
 }  // namespace

@@ -70,6 +70,8 @@ class AvatarWorld : public test::GameFixture {
 protected:
     void SetUp() override {
         GameFixture::SetUp();
+        // A new player's record, as start-up makes it for an empty data folder.
+        StandardAssets::SA::Hide::LoadSaveData();
         RegisterTestBoat();
         eng::Input::Reset();
         eng::UnloadAnimatorControllers();

@@ -8,6 +8,7 @@
 
 #include "core/game_types.h"
 #include "engine/anim_controller.h"
+#include "engine/resource_kind.h"
 #include "engine/world_core.h"
 #include "platform/animation.h"
 #include "platform/registry.h"
@@ -90,6 +91,7 @@ int main(int argc, char** argv) {
     RegisterGameTypes();
 
     ErrorList errors;
+    errors.Add(eng::Registry::Get().conflicts());
     std::vector<std::string> warnings;
     auto checkTops = [&warnings](eng::World& world, const std::string& where) {
         for (const std::string& w : CoplanarTops::Find(world)) warnings.push_back(where + ": " + w);
