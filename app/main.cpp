@@ -114,6 +114,12 @@ int main(int argc, char** argv) {
     if (!options.contentDir.empty()) eng::Resources::SetContentRoot(options.contentDir);
     eng::RegisterEngineTypes();
     RegisterGameTypes();
+    if (!eng::Registry::Get().conflicts().empty()) {
+        // A scene naming a type would get whichever registration came first.
+        std::fprintf(stderr, "reelport: the component types are registered wrongly:\n");
+        for (const std::string& c : eng::Registry::Get().conflicts()) std::fprintf(stderr, "  %s\n", c.c_str());
+        return kRefused;
+    }
     if (options.acceptPrivacy) eng::Alerts::SetAutoAnswer(0);
 
     eng::World world;
