@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
     app.add_option("--data-dir", options.dataDir, "folder for the save file (default: the per-user data folder)")
         ->type_name("DIR");
     app.add_option("--content-dir", options.contentDir, "content folder (default: the built-in one)")->type_name("DIR");
-    app.add_flag("--accept-privacy", options.acceptPrivacy, "answer the privacy notice with OK (headless)");
+    app.add_flag("--accept-privacy", options.acceptPrivacy, "headless: answer an alert dialog with OK (the start-up shows none today)");
     app.add_option("--screenshot", options.screenshot, "render offscreen and write a PNG after --frames frames")
         ->type_name("FILE");
     app.add_option("--size", size, "window or screenshot size (default 540x960)")->type_name("WxH");
