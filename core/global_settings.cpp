@@ -5,6 +5,7 @@
 #include "core/game_manager.h"
 #include "economy/money_manager.h"
 #include "fishing/main_boat.h"
+#include "player/camera_script.h"
 #include "player/player.h"
 #include "player/ui_follow_player.h"
 #include "platform/time.h"
@@ -50,6 +51,8 @@ void GlobalSettings::StartGame() {
     if (mainBoat) mainBoat->GetData();
     // 7. The avatar loads its carried money and its capacity.
     if (Player::scr) Player::scr->GetData();
+    // 10. The camera rig binds its cameras to the avatar, the boat and the port.
+    if (CameraScript::scr) CameraScript::scr->GetData();
 }
 
 void GlobalSettings::TextUpdate() {

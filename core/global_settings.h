@@ -9,6 +9,7 @@
 class Dock;
 class FishPart;
 class FishStore;
+class IPortReveal;
 class MainBoat;
 class TutorialObject;
 class UIFollowPlayer;
@@ -22,6 +23,7 @@ public:
     std::vector<FishPart*> fishPartList;  // each school adds itself
     ::FishStore* FishStore = nullptr;     // the fish market registers itself
     Dock* playerDock = nullptr;           // the home dock registers itself
+    IPortReveal* expandableDock = nullptr;  // the dock expansion registers itself
     TutorialObject* fishTutorialObj = nullptr;  // the fishing area's, from the spawner that carries it
     UIFollowPlayer* displayFollow = nullptr;
     eng::GameObject* storeCanvas = nullptr;
