@@ -20,7 +20,9 @@ struct Cache {
     std::string root = REELPORT_CONTENT_DIR;
     std::unordered_map<std::string, std::unique_ptr<Template>> templates;
     std::unordered_map<std::string, std::unique_ptr<Record>> records;
-    std::unordered_map<std::string, bool> missing;  // looked up and not there
+    // Looked up and not there, per kind: a file that is no template may still be a record.
+    std::unordered_map<std::string, bool> missingTemplates;
+    std::unordered_map<std::string, bool> missingRecords;
 };
 
 Cache& Get() {
@@ -72,12 +74,13 @@ Template* LoadTemplate(std::string_view path) {
     Cache& c = Get();
     std::string key(path);
     if (auto it = c.templates.find(key); it != c.templates.end()) return it->second.get();
-    if (c.missing.count(key) || !Exists(path)) return nullptr;
+    if (c.missingTemplates.count(key) || !Exists(path)) return nullptr;
     std::vector<std::string> errors;
     Template* t = ContentLoader::ReadTemplate(key, FilePath(path), errors);
     Report(errors);
     if (!t) {
-        c.missing[key] = true;
+        c.missingTemplates[key] = true;
+        if (!errors.empty()) c.missingRecords[key] = true;  // unreadable: reported once, here
         return nullptr;
     }
     c.templates[key].reset(t);
@@ -88,12 +91,13 @@ Record* LoadRecord(std::string_view path) {
     Cache& c = Get();
     std::string key(path);
     if (auto it = c.records.find(key); it != c.records.end()) return it->second.get();
-    if (c.missing.count(key) || !Exists(path)) return nullptr;
+    if (c.missingRecords.count(key) || !Exists(path)) return nullptr;
     std::vector<std::string> errors;
     Record* r = ContentLoader::ReadRecord(key, FilePath(path), errors);
     Report(errors);
     if (!r) {
-        c.missing[key] = true;
+        c.missingRecords[key] = true;
+        if (!errors.empty()) c.missingTemplates[key] = true;
         return nullptr;
     }
     c.records[key].reset(r);
@@ -112,7 +116,8 @@ void UnloadAll() {
     ++g_generation;
     Get().templates.clear();
     Get().records.clear();
-    Get().missing.clear();
+    Get().missingTemplates.clear();
+    Get().missingRecords.clear();
 }
 
 }  // namespace eng::Resources
