@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
     app.add_option("--screenshot", options.screenshot, "render offscreen and write a PNG after --frames frames")
         ->type_name("FILE");
     app.add_option("--size", size, "window or screenshot size (default 540x960)")->type_name("WxH");
-    app.add_option("--scene", options.startScene, "build index of the first scene")->type_name("N")->capture_default_str();
+    app.add_option("--scene", options.startScene, "build index of the scene to play (entered through the start-up scene 0)")->type_name("N")->capture_default_str();
     app.add_option("--input", options.inputFile, "play scripted joystick and pointer input (see the README)")
         ->type_name("FILE");
     try {
@@ -123,7 +123,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "reelport: --scene must be 0..%zu\n", scenes.size() - 1);
         return kRefused;
     }
-    if (!world.LoadSceneFile(scenes[options.startScene], options.startScene)) {
+    // A game scene is entered through the start-up scene, which loads the settings and the
+    // save first, as on a phone; started on its own it would play, and save, a made-up record.
+    if (options.startScene != 0)
+        eng::Log::Info("Scene " + std::to_string(options.startScene) + " is entered through the start-up scene 0");
+    if (!world.LoadSceneFile(scenes[0], 0)) {
         std::fprintf(stderr, "reelport: the content has errors:\n");
         for (const auto& e : world.contentErrors()) std::fprintf(stderr, "  %s\n", e.c_str());
         return kRefused;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/world_core.h"
 #include "platform/fields.h"
 #include "platform/registry.h"
 #include "platform/resources.h"
@@ -95,7 +96,7 @@ private:
 bool ObjectBrowser::StillExists(eng::World& world) const {
     if (!selected_) return false;
     bool found = false;
-    world.ForEachObject([&](eng::GameObject& o) { found = found || &o == selected_; });
+    world.core().ForEachObject([&](eng::GameObject& o) { found = found || &o == selected_; });
     return found;
 }
 

@@ -1,5 +1,7 @@
 #include "app/renderer_scene.h"
 
+#include "engine/render_service.h"
+
 bool SceneRenderer::Init(std::string& error) {
     return meshes_.Init(error) && water_.Init(error) && unlit_.Init(error);
 }

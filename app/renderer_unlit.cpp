@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include "engine/render_service.h"
+
 namespace {
 
 const char* kVertex = R"(

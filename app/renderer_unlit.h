@@ -7,6 +7,7 @@
 #include "app/renderer_gl.h"
 #include "app/renderer_light.h"
 #include "app/renderer_view.h"
+#include "engine/render_service.h"
 
 class UnlitPass {
 public:

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/off_screen_indicators.h"
+#include "engine/ui_system.h"
 #include "platform/input.h"
 
 namespace {

@@ -2,6 +2,7 @@
 // Draws the world's canvases (screen overlay and world space) and the off-screen markers'
 // arrows into an ImGui draw list, over the 3D picture.
 #include "app/ui_draw_fonts.h"
+#include "engine/ui_system.h"
 #include "platform/rendering.h"
 #include "platform/ui.h"
 #include "platform/world.h"

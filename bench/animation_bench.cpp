@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "bench/alloc_counter.h"
+#include "engine/anim_controller.h"
+#include "engine/animation_service.h"
 #include "platform/animation.h"
 #include "platform/registry.h"
 #include "platform/resources.h"

@@ -4,6 +4,8 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "bench/alloc_counter.h"
+#include "engine/nav_mesh_builder.h"
+#include "engine/navigation_service.h"
 #include "platform/navigation.h"
 #include "platform/world.h"
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "bench/alloc_counter.h"
+#include "engine/physics_world.h"
 #include "platform/physics.h"
 #include "platform/world.h"
 

@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/alloc_counter.h"
+#include "engine/render_service.h"
 #include "platform/registry.h"
 #include "platform/rendering.h"
 #include "platform/world.h"

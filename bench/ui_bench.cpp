@@ -7,6 +7,8 @@
 #include <string>
 
 #include "bench/alloc_counter.h"
+#include "engine/off_screen_indicators.h"
+#include "engine/ui_system.h"
 #include "platform/input.h"
 #include "platform/ui.h"
 #include "platform/world.h"

@@ -17,19 +17,7 @@ std::span<const char* const> EnumNames(TutorialStage) {
 }
 
 void GameManager::Data::Fields(eng::Fields& f) {
-    f("gameMoney", gameMoney);
-    f("gameProgressLevel", gameProgressLevel);
-    f("gameProgressValue", gameProgressValue);
-    f("boatLevel", boatLevel);
-    f("dockLevel", dockLevel);
-    f("upgradeSpeedLevel", upgradeSpeedLevel);
-    f("upgradeRodLevel", upgradeRodLevel);
-    f("upgradeCapacityLevel", upgradeCapacityLevel);
-    f("workerIndex", workerIndex);
-    f("tutorialFinished", tutorialFinished);
-    f("soldFish", soldFish);
-    f("soldTutorial", soldTutorial);
-    f("_tutorialStage", _tutorialStage);
+    ForEachMirror([&](const char* name, auto member, auto) { f(name, this->*member); });
 }
 
 void GameManager::Fields(eng::Fields& f) {
@@ -64,22 +52,17 @@ void GameManager::Update() {
 }
 
 void GameManager::LoadData() {
+    // Only a record read from the save file, or one start-up made fresh, may become the
+    // progress: one made up here would be written over the player's save at the next pause.
+    if (!SA::SaveData) {
+        if (!missingRecordReported)
+            eng::Log::Error("GameManager: no save record was loaded (the game did not start from scene 0); progress is not loaded or saved");
+        missingRecordReported = true;
+        return;
+    }
     once = true;
-    if (!SA::SaveData) SA::SaveData = new StandardAssets::SaveData();
-    StandardAssets::SaveData& s = *SA::SaveData;
-    data.gameMoney = s.coins;
-    data.gameProgressValue = s.gameProgressValue;
-    data.gameProgressLevel = s.gameProgressLevel;
-    data.boatLevel = s.boatLevel;
-    data.dockLevel = s.dockLevel;
-    data.upgradeSpeedLevel = s.upgradeSpeedLevel;
-    data.upgradeRodLevel = s.upgradeRodLevel;
-    data.upgradeCapacityLevel = s.upgradeCapacityLevel;
-    data.workerIndex = s.workerIndex;
-    data.tutorialFinished = s.tutorialFinished;
-    data.soldFish = s.soldFish;
-    data.soldTutorial = s.soldTutorial;
-    data._tutorialStage = s.stage.tutorialStage;
+    const StandardAssets::SaveData& s = *SA::SaveData;
+    Data::ForEachMirror([&](const char*, auto member, auto saved) { CopyMirror(data.*member, s.*saved); });
     eng::Log::Info("GameManager: progress loaded (" + std::to_string(data.gameMoney) + " money, island level " +
                    std::to_string(data.gameProgressLevel + 1) + ")");
     if (GlobalSettings::scr) GlobalSettings::scr->StartGame();
@@ -87,28 +70,21 @@ void GameManager::LoadData() {
 
 void GameManager::SaveData() {
     // Saving before the load would write the scene's designer values over the saved game.
-    if (!once) return;
-    if (!SA::SaveData) SA::SaveData = new StandardAssets::SaveData();
+    if (!once || !SA::SaveData) return;
     StandardAssets::SaveData& s = *SA::SaveData;
-    s.tutorialFinished = data.tutorialFinished;
-    s.coins = data.gameMoney;
-    s.gameProgressLevel = data.gameProgressLevel;
-    s.gameProgressValue = data.gameProgressValue;
-    s.boatLevel = data.boatLevel;
-    s.dockLevel = data.dockLevel;
-    s.upgradeSpeedLevel = data.upgradeSpeedLevel;
-    s.upgradeRodLevel = data.upgradeRodLevel;
-    s.upgradeCapacityLevel = data.upgradeCapacityLevel;
-    s.workerIndex = data.workerIndex;
-    s.soldFish = data.soldFish;
-    s.stage.tutorialStage = data._tutorialStage;
-    s.soldTutorial = data.soldTutorial;
-    SA::Save();
-    if (SA::Settings && SA::Settings->loadSettings.loadSaveData)
-        eng::Log::Info("GameManager: progress saved (" + std::to_string(data.gameMoney) + " money)");
+    Data::ForEachMirror([&](const char*, auto member, auto saved) { CopyMirror(s.*saved, data.*member); });
+    if (SA::Save()) eng::Log::Info("GameManager: progress saved (" + std::to_string(data.gameMoney) + " money)");
 }
 
 void GameManager::AddMoney(int) {}
+
+void GameManager::BankMoney(int amount) { data.gameMoney += amount; }
+
+void GameManager::WithdrawMoney(int amount) { data.gameMoney -= amount; }
+
+void GameManager::SetIslandProgress(float fill) { data.gameProgressValue = eng::Clamp01(fill); }
+
+void GameManager::RaiseIslandLevel() { data.gameProgressLevel += 1; }
 
 void GameManager::OnApplicationPause(bool paused) {
     if (paused) SaveData();

@@ -10,7 +10,9 @@ std::span<const char* const> EnumNames(TutorialStage);
 
 class GameManager : public eng::Component {
 public:
-    // The progress data: the working copy of the saved game values.
+    // The progress data: the working copy of the saved game values. Each field mirrors one
+    // member of the save record; ForEachMirror below lists them all, so a new field is
+    // one declaration here and one line there.
     struct Data {
         int gameMoney = 0;
         int gameProgressLevel = 0;
@@ -27,6 +29,10 @@ public:
         TutorialStage _tutorialStage = TutorialStage::idle;
         void Fields(eng::Fields& f);
         bool operator==(const Data&) const = default;
+
+        // Calls f(name, data member, save record member) for every field, in this order.
+        template <class F>
+        static void ForEachMirror(F&& f);
     };
 
     static GameManager* instance;
@@ -34,11 +40,20 @@ public:
 
     int gameMoney = 0;
     bool gamePaused = false;
+    // Read it freely; the game changes it only through the operations below, so a grep for
+    // them finds every writer.
     Data data;
 
     void LoadData();
     void SaveData();
     void AddMoney(int value);
+
+    // The banked money rises by `amount` (earnings) or falls by it (payments).
+    void BankMoney(int amount);
+    void WithdrawMoney(int amount);
+    // The island progress bar's fill, and the island level it raises when full.
+    void SetIslandProgress(float fill);
+    void RaiseIslandLevel();
 
     // Analytics events: through this world's GameEvents to the sink that records them.
     void EventLevelStart();
@@ -58,5 +73,33 @@ public:
 
 private:
     bool once = false;
+    bool missingRecordReported = false;
     float hapticTime = 0;
 };
+
+template <class F>
+void GameManager::Data::ForEachMirror(F&& f) {
+    using S = StandardAssets::SaveData;
+    f("gameMoney", &Data::gameMoney, &S::coins);
+    f("gameProgressLevel", &Data::gameProgressLevel, &S::gameProgressLevel);
+    f("gameProgressValue", &Data::gameProgressValue, &S::gameProgressValue);
+    f("boatLevel", &Data::boatLevel, &S::boatLevel);
+    f("dockLevel", &Data::dockLevel, &S::dockLevel);
+    f("upgradeSpeedLevel", &Data::upgradeSpeedLevel, &S::upgradeSpeedLevel);
+    f("upgradeRodLevel", &Data::upgradeRodLevel, &S::upgradeRodLevel);
+    f("upgradeCapacityLevel", &Data::upgradeCapacityLevel, &S::upgradeCapacityLevel);
+    f("workerIndex", &Data::workerIndex, &S::workerIndex);
+    f("tutorialFinished", &Data::tutorialFinished, &S::tutorialFinished);
+    f("soldFish", &Data::soldFish, &S::soldFish);
+    f("soldTutorial", &Data::soldTutorial, &S::soldTutorial);
+    f("_tutorialStage", &Data::_tutorialStage, &S::stage);
+}
+
+// Copies one mirrored value between the progress data and the save record; the stage
+// travels inside its value record.
+template <class T>
+void CopyMirror(T& to, const T& from) {
+    to = from;
+}
+inline void CopyMirror(TutorialStage& to, const StandardAssets::Stage& from) { to = from.tutorialStage; }
+inline void CopyMirror(StandardAssets::Stage& to, const TutorialStage& from) { to.tutorialStage = from; }

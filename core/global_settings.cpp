@@ -4,6 +4,7 @@
 
 #include "core/game_manager.h"
 #include "economy/money_manager.h"
+#include "fishing/main_boat.h"
 #include "player/player.h"
 #include "player/ui_follow_player.h"
 #include "platform/time.h"
@@ -40,11 +41,13 @@ void GlobalSettings::OnDestroy() {
 }
 
 void GlobalSettings::StartGame() {
-    GameManager::Data& data = GameManager::instance->data;
+    const GameManager::Data& data = GameManager::instance->data;
     levelProgressBar->fillAmount = data.gameProgressValue;
     TextUpdate();
     // 5. The money counter shows the banked money.
     if (MoneyManager::scr) MoneyManager::scr->UpdateMoney();
+    // 6. The player's boat loads its level (and with it the avatar's capacity).
+    if (mainBoat) mainBoat->GetData();
     // 7. The avatar loads its carried money and its capacity.
     if (Player::scr) Player::scr->GetData();
 }
@@ -73,9 +76,9 @@ eng::Routine GlobalSettings::Progress(float increase) {
     levelProgressBar->fillAmount = target;
     if (target >= 1) {
         levelProgressBar->fillAmount = 0;
-        GameManager::instance->data.gameProgressLevel += 1;
+        GameManager::instance->RaiseIslandLevel();
         TextUpdate();
     }
-    GameManager::instance->data.gameProgressValue = levelProgressBar->fillAmount;
+    GameManager::instance->SetIslandProgress(levelProgressBar->fillAmount);
     progress.Reset();
 }

@@ -6,7 +6,10 @@
 #include "platform/object.h"
 #include "platform/ui.h"
 
+class Dock;
 class FishPart;
+class FishStore;
+class MainBoat;
 class TutorialObject;
 class UIFollowPlayer;
 
@@ -15,7 +18,10 @@ public:
     static GlobalSettings* scr;
 
     eng::Transform* upgradeManPosition = nullptr;
+    MainBoat* mainBoat = nullptr;           // the player's boat registers itself
     std::vector<FishPart*> fishPartList;  // each school adds itself
+    ::FishStore* FishStore = nullptr;     // the fish market registers itself
+    Dock* playerDock = nullptr;           // the home dock registers itself
     TutorialObject* fishTutorialObj = nullptr;  // the fishing area's, from the spawner that carries it
     UIFollowPlayer* displayFollow = nullptr;
     eng::GameObject* storeCanvas = nullptr;

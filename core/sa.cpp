@@ -9,6 +9,7 @@
 #include "core/load_script.h"
 #include "core/markers.h"
 #include "core/save_file.h"
+#include "core/save_limits.h"
 #include "core/event_script.h"
 #include "core/ad_script.h"
 #include "platform/device.h"
@@ -65,8 +66,7 @@ eng::Routine SA::ShowPanelLater(float delay, bool win) {
 void SA::EndGame(bool win, float delay, bool forceEnd, bool openPanel) {
     if (!IsGame() && !forceEnd) return;  // "SA.IsGame is false."
     SetIsGame(false);
-    if (win) {
-        if (!SaveData) SaveData = new StandardAssets::SaveData();
+    if (win && SaveData) {
         SaveData->level += 1;
         Save();
     }
@@ -176,7 +176,6 @@ void SA::Hide::LoadSaveData() {
         ReplaceSaveData(new StandardAssets::SaveData());
         return;
     }
-    if (!SaveData) SaveData = new StandardAssets::SaveData();
     const std::string& path = savePath();
     if (int removed = eng::Device::RemoveStaleTemporaries(path))
         eng::Log::Info("SA: removed " + std::to_string(removed) + " temporary save files of interrupted saves");
@@ -188,6 +187,8 @@ void SA::Hide::LoadSaveData() {
     std::string error;
     auto* loaded = new StandardAssets::SaveData();
     if (eng::Device::ReadFile(path, bytes, error) && DecodeSaveData(bytes, *loaded, error)) {
+        for (const KeptInRange& k : KeepInPlayableRange(*loaded))
+            eng::Log::Warning("SA: the saved " + k.field + " of " + k.was + " is out of range; it is kept at " + k.kept);
         ReplaceSaveData(loaded);
         return;
     }
@@ -203,13 +204,21 @@ void SA::Hide::LoadSaveData() {
     ReplaceSaveData(new StandardAssets::SaveData());
 }
 
-void SA::Save() {
-    if (!CurrentSettings().loadSettings.loadSaveData) return;
-    StandardAssets::SaveData fresh;
-    std::vector<std::uint8_t> bytes = EncodeSaveData(SaveData ? *SaveData : fresh);
+bool SA::Save() {
+    if (!CurrentSettings().loadSettings.loadSaveData) return false;
+    // Without a record read from the file or made fresh at start-up there is nothing of the
+    // player's to write; an empty one would replace the real save.
+    if (!SaveData) {
+        eng::Log::Error("SA: no save record was loaded; the save file is left as it is");
+        return false;
+    }
+    std::vector<std::uint8_t> bytes = EncodeSaveData(*SaveData);
     std::string error;
-    if (!eng::Device::WriteFileAtomic(Hide::savePath(), bytes, error))
+    if (!eng::Device::WriteFileAtomic(Hide::savePath(), bytes, error)) {
         eng::Log::Error("SA: the save file could not be written: " + error);
+        return false;
+    }
+    return true;
 }
 
 void SA::Hide::CheckPrivacyPolicy() {
@@ -226,8 +235,7 @@ void SA::Hide::ShowPrivacyPolicy() {
     d.positiveButton = "OK";
     d.neutralButton = "Privacy Policy";
     d.onPositive = [] {
-        if (!SaveData) SaveData = new StandardAssets::SaveData();
-        SaveData->privacyPolicyAccepted = true;
+        if (SaveData) SaveData->privacyPolicyAccepted = true;
         Save();
         LoadScript::AddLoadOperation(false, "Privacy Policy");
     };

@@ -38,7 +38,9 @@ public:
     static void EndGame(bool win, float delay, bool forceEnd, bool openPanel);
     static void ReloadScene(int sceneIndex);
     static void LoadScene(int sceneIndex);
-    static void Save();
+    // Writes the save file; false when nothing was written (saving is off, there is no
+    // record, or the write failed, which is logged as an error).
+    static bool Save();
     static void PlayHaptic(HapticTypes haptic);
     // Waits `time` seconds of real time, then runs `action` if set. Start it on a component.
     static eng::Routine Timer(float time, std::function<void()> action);

@@ -33,4 +33,26 @@ struct SaveData {
     bool operator==(const SaveData&) const = default;
 };
 
+// Calls f(name, member) for every member of the record, in the file's order. The save file
+// layout, the load-time ranges and the tests' record builders all walk this one list.
+template <class Record, class F>
+void ForEachSaveMember(Record& d, F&& f) {
+    f("privacyPolicyAccepted", d.privacyPolicyAccepted);
+    f("levelStarts", d.levelStarts);
+    f("level", d.level);
+    f("coins", d.coins);
+    f("gameProgressLevel", d.gameProgressLevel);
+    f("boatLevel", d.boatLevel);
+    f("dockLevel", d.dockLevel);
+    f("upgradeSpeedLevel", d.upgradeSpeedLevel);
+    f("upgradeRodLevel", d.upgradeRodLevel);
+    f("upgradeCapacityLevel", d.upgradeCapacityLevel);
+    f("workerIndex", d.workerIndex);
+    f("gameProgressValue", d.gameProgressValue);
+    f("tutorialFinished", d.tutorialFinished);
+    f("soldFish", d.soldFish);
+    f("soldTutorial", d.soldTutorial);
+    f("stage", d.stage);
+}
+
 }  // namespace StandardAssets

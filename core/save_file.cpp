@@ -1,7 +1,6 @@
 #include "core/save_file.h"
 
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <string_view>
 #include <utility>
@@ -36,30 +35,10 @@ constexpr std::string_view kStageMember = "<tutorialStage>k__BackingField";
 constexpr std::string_view kTutorialStageClass = "TutorialScript+TutorialStage";
 constexpr std::string_view kEnumValueMember = "value__";
 
-// SaveData's members as the class record lists them; primitiveType 0 marks the class member.
-struct MemberInfo {
-    std::string_view name;
-    std::uint8_t primitiveType;
-};
-constexpr std::uint8_t kClassMember = 0;
-constexpr std::array<MemberInfo, 16> kSaveDataMembers = {{
-    {"privacyPolicyAccepted", kPrimitiveBoolean},
-    {"levelStarts", kPrimitiveInt32},
-    {"level", kPrimitiveInt32},
-    {"coins", kPrimitiveInt32},
-    {"gameProgressLevel", kPrimitiveInt32},
-    {"boatLevel", kPrimitiveInt32},
-    {"dockLevel", kPrimitiveInt32},
-    {"upgradeSpeedLevel", kPrimitiveInt32},
-    {"upgradeRodLevel", kPrimitiveInt32},
-    {"upgradeCapacityLevel", kPrimitiveInt32},
-    {"workerIndex", kPrimitiveInt32},
-    {"gameProgressValue", kPrimitiveSingle},
-    {"tutorialFinished", kPrimitiveBoolean},
-    {"soldFish", kPrimitiveInt32},
-    {"soldTutorial", kPrimitiveBoolean},
-    {"stage", kClassMember},
-}};
+// How a member of SaveData is typed in the class record; the stage is the one class member.
+constexpr std::uint8_t PrimitiveTypeOf(const bool&) { return kPrimitiveBoolean; }
+constexpr std::uint8_t PrimitiveTypeOf(const std::int32_t&) { return kPrimitiveInt32; }
+constexpr std::uint8_t PrimitiveTypeOf(const float&) { return kPrimitiveSingle; }
 
 // Appends the stream; the layout walk below drives it.
 class StreamWriter {
@@ -200,48 +179,33 @@ void WalkClassHeader(Stream& s, std::int32_t objectId, std::string_view classNam
     s.Int32(memberCount, "member count");
 }
 
+// A primitive member: its binary type, its primitive type, its value in the member run.
+template <class Stream, class T>
+void WalkBinaryType(Stream& s, T&) {
+    s.Byte(kBinaryTypePrimitive, "binary type");
+}
+template <class Stream, class T>
+void WalkTypeInfo(Stream& s, T& member) {
+    s.Byte(PrimitiveTypeOf(member), "primitive type");
+}
+template <class Stream, class T>
+void WalkValue(Stream& s, T& member, const char* name) {
+    s.Value(member, name);
+}
+
+// The stage: a class member, whose value is its record inline, which holds the
+// enumeration's record inline in turn.
 template <class Stream>
-void WalkSaveData(Stream& s, SaveData& d) {
-    s.Byte(kRecordStreamHeader, "record type");
-    s.Int32(kRootObjectId, "root object id");
-    s.Int32(kHeaderId, "header id");
-    s.Int32(kMajorVersion, "major version");
-    s.Int32(kMinorVersion, "minor version");
-
-    s.Byte(kRecordBinaryLibrary, "record type");
-    s.Int32(kLibraryId, "library id");
-    s.String(kLibraryName, "library name");
-
-    WalkClassHeader(s, kRootObjectId, kSaveDataClass, static_cast<std::int32_t>(kSaveDataMembers.size()));
-    for (const MemberInfo& m : kSaveDataMembers) s.String(m.name, "member name");
-    for (const MemberInfo& m : kSaveDataMembers)
-        s.Byte(m.primitiveType == kClassMember ? kBinaryTypeClass : kBinaryTypePrimitive, "binary type");
-    for (const MemberInfo& m : kSaveDataMembers) {
-        if (m.primitiveType != kClassMember) {
-            s.Byte(m.primitiveType, "primitive type");
-        } else {
-            s.String(kStageClass, "member class name");
-            s.Int32(kLibraryId, "member library id");
-        }
-    }
-    s.Int32(kLibraryId, "library id");
-
-    s.Value(d.privacyPolicyAccepted, "privacyPolicyAccepted");
-    s.Value(d.levelStarts, "levelStarts");
-    s.Value(d.level, "level");
-    s.Value(d.coins, "coins");
-    s.Value(d.gameProgressLevel, "gameProgressLevel");
-    s.Value(d.boatLevel, "boatLevel");
-    s.Value(d.dockLevel, "dockLevel");
-    s.Value(d.upgradeSpeedLevel, "upgradeSpeedLevel");
-    s.Value(d.upgradeRodLevel, "upgradeRodLevel");
-    s.Value(d.upgradeCapacityLevel, "upgradeCapacityLevel");
-    s.Value(d.workerIndex, "workerIndex");
-    s.Value(d.gameProgressValue, "gameProgressValue");
-    s.Value(d.tutorialFinished, "tutorialFinished");
-    s.Value(d.soldFish, "soldFish");
-    s.Value(d.soldTutorial, "soldTutorial");
-
+void WalkBinaryType(Stream& s, Stage&) {
+    s.Byte(kBinaryTypeClass, "binary type");
+}
+template <class Stream>
+void WalkTypeInfo(Stream& s, Stage&) {
+    s.String(kStageClass, "member class name");
+    s.Int32(kLibraryId, "member library id");
+}
+template <class Stream>
+void WalkValue(Stream& s, Stage& stage, const char*) {
     WalkClassHeader(s, kStageObjectId, kStageClass, 1);
     s.String(kStageMember, "member name");
     s.Byte(kBinaryTypeClass, "binary type");
@@ -254,7 +218,29 @@ void WalkSaveData(Stream& s, SaveData& d) {
     s.Byte(kBinaryTypePrimitive, "binary type");
     s.Byte(kPrimitiveInt32, "primitive type");
     s.Int32(kLibraryId, "library id");
-    s.Value(d.stage.tutorialStage, "stage");
+    s.Value(stage.tutorialStage, "stage");
+}
+
+template <class Stream>
+void WalkSaveData(Stream& s, SaveData& d) {
+    s.Byte(kRecordStreamHeader, "record type");
+    s.Int32(kRootObjectId, "root object id");
+    s.Int32(kHeaderId, "header id");
+    s.Int32(kMajorVersion, "major version");
+    s.Int32(kMinorVersion, "minor version");
+
+    s.Byte(kRecordBinaryLibrary, "record type");
+    s.Int32(kLibraryId, "library id");
+    s.String(kLibraryName, "library name");
+
+    std::int32_t memberCount = 0;
+    ForEachSaveMember(d, [&](const char*, auto&) { ++memberCount; });
+    WalkClassHeader(s, kRootObjectId, kSaveDataClass, memberCount);
+    ForEachSaveMember(d, [&](const char* name, auto&) { s.String(name, "member name"); });
+    ForEachSaveMember(d, [&](const char*, auto& member) { WalkBinaryType(s, member); });
+    ForEachSaveMember(d, [&](const char*, auto& member) { WalkTypeInfo(s, member); });
+    s.Int32(kLibraryId, "library id");
+    ForEachSaveMember(d, [&](const char* name, auto& member) { WalkValue(s, member, name); });
 
     s.Byte(kRecordMessageEnd, "record type");
 }

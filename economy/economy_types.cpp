@@ -1,4 +1,5 @@
 #include "economy/curve_movement.h"
+#include "economy/fish_store.h"
 #include "economy/money.h"
 #include "economy/money_fish_type.h"
 #include "economy/money_manager.h"
@@ -13,6 +14,7 @@ void RegisterEconomyTypes() {
     r.AddComponent<CurveMovement>("CurveMovement");
     r.AddComponent<PoolManager>("PoolManager");
     r.AddComponent<Money>("Money");
+    r.AddComponent<FishStore>("FishStore");
     r.AddComponent<MoneyFishType>("MoneyFishType");
     r.AddComponent<MoneyManager>("MoneyManager");
     // The storages' display follower; registering a type twice is harmless, so the

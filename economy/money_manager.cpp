@@ -55,14 +55,14 @@ void MoneyManager::UpdateMoney() {
 }
 
 void MoneyManager::LoseMoney(int moneyValue) {
-    if (GameManager::instance) GameManager::instance->data.gameMoney -= moneyValue;
+    if (GameManager::instance) GameManager::instance->WithdrawMoney(moneyValue);
     UpdateMoney();
 }
 
 void MoneyManager::MoneyGain(int val, eng::Transform* pos) { StartRoutine(NewEarnMoney(val, pos)); }
 
 eng::Routine MoneyManager::NewEarnMoney(int val, eng::Transform* pos) {
-    if (GameManager::instance) GameManager::instance->data.gameMoney += val;
+    if (GameManager::instance) GameManager::instance->BankMoney(val);
     if (Player::scr && Player::scr->myStorage) Player::scr->myStorage->moneyCount += val;
     UpdateMoney();
     // Coins leave on a fixed schedule from the start, so the tenth leaves at 0.2 s even

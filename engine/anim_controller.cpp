@@ -1,5 +1,7 @@
 #include <algorithm>
 
+#include "engine/anim_controller.h"
+
 #include "platform/animation.h"
 #include "platform/log.h"
 

@@ -1,6 +1,8 @@
 // Controllers by resource path, loaded on first use and kept for the run.
 #include <unordered_map>
 
+#include "engine/anim_controller.h"
+#include "engine/world_core.h"
 #include "platform/animation.h"
 #include "platform/device.h"
 #include "platform/log.h"
@@ -19,7 +21,7 @@ std::unordered_map<std::string, std::shared_ptr<const AnimatorController>>& Cach
 // Authoring errors go where the content loader's go: the log and the world's error list.
 void Report(const std::string& error) {
     Log::Error(error);
-    if (World::exists()) World::current().AddContentError(error);
+    if (World::exists()) World::current().core().AddContentError(error);
 }
 
 std::shared_ptr<const AnimatorController> ReadController(std::string_view resourcePath, const std::string& file) {

@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <nlohmann/json.hpp>
 
+#include "engine/anim_controller.h"
 #include "engine/json_fields.h"
 #include "engine/json_text.h"
 #include "platform/animation.h"

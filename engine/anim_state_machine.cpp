@@ -1,6 +1,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/anim_state_machine.h"
+
+#include "engine/anim_controller.h"
 #include "platform/animation.h"
 
 namespace eng {

@@ -1,3 +1,5 @@
+#include "engine/animation_service.h"
+
 #include "platform/animation.h"
 
 namespace eng {

@@ -1,6 +1,11 @@
+#include "engine/anim_clip_sampler.h"
+#include "engine/anim_controller.h"
+#include "engine/anim_state_machine.h"
+#include "engine/animation_service.h"
 #include "platform/animation.h"
 #include "platform/log.h"
 #include "platform/registry.h"
+#include "platform/resources.h"
 
 namespace eng {
 namespace {
@@ -19,7 +24,17 @@ const std::string kNoState;
 
 }  // namespace
 
+Animator::Animator() : machine_(std::make_unique<AnimatorStateMachine>()) {}
+Animator::~Animator() = default;
+
 void Animator::Fields(eng::Fields& f) { f("controller", controller); }
+
+// The controller itself loads on first use; a path to nothing is a load error like any
+// other dangling reference.
+void Animator::Validate(std::vector<std::string>& problems) const {
+    if (!controller.empty() && !Resources::Exists(controller))
+        problems.push_back("controller: no animator controller \"" + controller + "\"");
+}
 
 void Animator::Operations(eng::Operations<Animator>& ops) {
     // For button bindings: a state name or trigger name as the string argument.
@@ -30,7 +45,7 @@ void Animator::Operations(eng::Operations<Animator>& ops) {
 void Animator::OnEnable() {
     // Deactivating the object (not just this component) sends the animator back to its
     // defaults, so pooled fish come back out of their last state.
-    if (resetOnEnable_ && loaded_) machine_.Reset(*loaded_);
+    if (resetOnEnable_ && loaded_) machine_->Reset(*loaded_);
     resetOnEnable_ = false;
     world().Service<AnimationService>().Add(*this);
 }
@@ -52,7 +67,7 @@ bool Animator::EnsureLoaded() {
     if (controller.empty()) return false;
     loaded_ = LoadAnimatorController(controller);  // errors are logged by the loader
     if (!loaded_) return false;
-    machine_.Reset(*loaded_);
+    machine_->Reset(*loaded_);
     fired_.reserve(16);
     return true;
 }
@@ -70,38 +85,38 @@ int Animator::Parameter(std::string_view name, AnimParamType type) {
 }
 
 void Animator::SetBool(std::string_view name, bool value) {
-    if (int i = Parameter(name, AnimParamType::Bool); i >= 0) machine_.parameter(i).b = value;
+    if (int i = Parameter(name, AnimParamType::Bool); i >= 0) machine_->parameter(i).b = value;
 }
 void Animator::SetFloat(std::string_view name, float value) {
-    if (int i = Parameter(name, AnimParamType::Float); i >= 0) machine_.parameter(i).f = value;
+    if (int i = Parameter(name, AnimParamType::Float); i >= 0) machine_->parameter(i).f = value;
 }
 void Animator::SetInteger(std::string_view name, int value) {
-    if (int i = Parameter(name, AnimParamType::Int); i >= 0) machine_.parameter(i).i = value;
+    if (int i = Parameter(name, AnimParamType::Int); i >= 0) machine_->parameter(i).i = value;
 }
 void Animator::SetTrigger(std::string_view name) {
-    if (int i = Parameter(name, AnimParamType::Trigger); i >= 0) machine_.parameter(i).b = true;
+    if (int i = Parameter(name, AnimParamType::Trigger); i >= 0) machine_->parameter(i).b = true;
 }
 void Animator::ResetTrigger(std::string_view name) {
-    if (int i = Parameter(name, AnimParamType::Trigger); i >= 0) machine_.parameter(i).b = false;
+    if (int i = Parameter(name, AnimParamType::Trigger); i >= 0) machine_->parameter(i).b = false;
 }
 bool Animator::GetBool(std::string_view name) {
     int i = Parameter(name, AnimParamType::Bool);
-    return i >= 0 && machine_.parameter(i).b;
+    return i >= 0 && machine_->parameter(i).b;
 }
 float Animator::GetFloat(std::string_view name) {
     int i = Parameter(name, AnimParamType::Float);
-    return i >= 0 ? machine_.parameter(i).f : 0.0f;
+    return i >= 0 ? machine_->parameter(i).f : 0.0f;
 }
 int Animator::GetInteger(std::string_view name) {
     int i = Parameter(name, AnimParamType::Int);
-    return i >= 0 ? machine_.parameter(i).i : 0;
+    return i >= 0 ? machine_->parameter(i).i : 0;
 }
 
-int Animator::layerCount() { return EnsureLoaded() ? machine_.layerCount() : 0; }
+int Animator::layerCount() { return EnsureLoaded() ? machine_->layerCount() : 0; }
 
 bool Animator::ValidLayer(int layer) {
     if (!EnsureLoaded()) return false;
-    if (layer >= 0 && layer < machine_.layerCount()) return true;
+    if (layer >= 0 && layer < machine_->layerCount()) return true;
     if (!warnedLayer_) {
         warnedLayer_ = true;
         Log::Warning("Animator on " + gameObject().name + ": no layer " + std::to_string(layer) + " in controller " +
@@ -111,15 +126,15 @@ bool Animator::ValidLayer(int layer) {
 }
 
 void Animator::SetLayerWeight(int layer, float weight) {
-    if (ValidLayer(layer)) machine_.layer(layer).weight = Clamp01(weight);
+    if (ValidLayer(layer)) machine_->layer(layer).weight = Clamp01(weight);
 }
 
-float Animator::GetLayerWeight(int layer) { return ValidLayer(layer) ? machine_.layer(layer).weight : 0.0f; }
+float Animator::GetLayerWeight(int layer) { return ValidLayer(layer) ? machine_->layer(layer).weight : 0.0f; }
 
 void Animator::Play(std::string_view stateName, int layer, float normalizedTime) {
     if (!EnsureLoaded()) return;
     int found = -1, state = -1;
-    for (int l = layer < 0 ? 0 : layer; l < machine_.layerCount() && state < 0; ++l) {
+    for (int l = layer < 0 ? 0 : layer; l < machine_->layerCount() && state < 0; ++l) {
         state = loaded_->FindState(l, stateName);
         found = l;
         if (layer >= 0) break;
@@ -130,17 +145,17 @@ void Animator::Play(std::string_view stateName, int layer, float normalizedTime)
                    "controller " + controller);
         return;
     }
-    machine_.Play(found, state, normalizedTime);
+    machine_->Play(found, state, normalizedTime);
 }
 
 const std::string& Animator::GetCurrentStateName(int layer) {
     if (!ValidLayer(layer)) return kNoState;
     const AnimLayer& l = loaded_->layers[static_cast<std::size_t>(layer)];
-    return l.states[static_cast<std::size_t>(machine_.layer(layer).state)].name;
+    return l.states[static_cast<std::size_t>(machine_->layer(layer).state)].name;
 }
 
 float Animator::GetCurrentStateNormalizedTime(int layer) {
-    return ValidLayer(layer) ? machine_.NormalizedTime(layer) : 0.0f;
+    return ValidLayer(layer) ? machine_->NormalizedTime(layer) : 0.0f;
 }
 
 bool Animator::IsInState(int layer, std::string_view stateName) {
@@ -150,7 +165,7 @@ bool Animator::IsInState(int layer, std::string_view stateName) {
 void Animator::Advance(float deltaTime) {
     if (!EnsureLoaded()) return;
     fired_.clear();
-    machine_.Advance(deltaTime, fired_);
+    machine_->Advance(deltaTime, fired_);
     ApplyTracks();
     DispatchEvents();
 }
@@ -159,8 +174,8 @@ void Animator::ApplyTracks() {
     // Paths are looked up each frame rather than cached: a child may be destroyed or
     // replaced at any time, and a stale transform pointer would be far worse than a lookup.
     Transform& root = transform();
-    for (int l = 0; l < machine_.layerCount(); ++l) {
-        const AnimatorStateMachine::LayerRun& run = machine_.layer(l);
+    for (int l = 0; l < machine_->layerCount(); ++l) {
+        const AnimatorStateMachine::LayerRun& run = machine_->layer(l);
         if (run.weight <= 0) continue;
         const AnimState& state = loaded_->layers[static_cast<std::size_t>(l)].states[static_cast<std::size_t>(run.state)];
         if (state.clip < 0) continue;

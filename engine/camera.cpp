@@ -3,6 +3,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/render_service.h"
 #include "platform/input.h"
 #include "platform/rendering.h"
 #include "platform/world.h"

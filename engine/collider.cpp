@@ -1,5 +1,6 @@
 // What every collider shape shares: registration with the physics world while it is
 // enabled on an active object, and the trigger / centre fields.
+#include "engine/physics_world.h"
 #include "platform/physics.h"
 
 namespace eng {

@@ -3,6 +3,7 @@
 #include "engine/json_fields.h"
 #include "engine/json_text.h"
 #include "engine/template.h"
+#include "engine/world_core.h"
 #include "platform/log.h"
 #include "platform/registry.h"
 #include "platform/resources.h"
@@ -145,25 +146,31 @@ GameObject* Builder::BuildPlain(const json& j, Transform* parent, LoadContext ct
 
 GameObject* Builder::BuildInstance(const json& j, Transform* parent, LoadContext ctx, const std::string& where) {
     const json& pathJson = j["template"];
+    // Until the instance exists, it is named by what the scene calls it.
+    const std::string named = ChildWhere(where, j.contains("name") && j["name"].is_string()
+                                                    ? j["name"].get<std::string>()
+                                                    : std::string("(unnamed instance)"));
     if (!pathJson.is_string()) {
-        Err(ctx, where, "template must be a resource path");
+        Err(ctx, named, "template must be a resource path");
         return nullptr;
     }
     std::string path = pathJson.get<std::string>();
     Template* t = Resources::LoadTemplate(path);
     if (!t) {
-        Err(ctx, where, "no object template \"" + path + "\"");
+        Err(ctx, named, "no object template \"" + path + "\"");
         return nullptr;
     }
     if (++depth_ > 32) {
-        Err(ctx, where, "templates nest too deep (a template that contains itself?)");
+        Err(ctx, named, "templates nest too deep (a template that contains itself?)");
         --depth_;
         return nullptr;
     }
     LoadContext inner = ctx;
     inner.file = t->file;
     inner.root = nullptr;
-    GameObject* o = BuildPlainTemplateRoot(t, parent, inner, where);
+    // Errors inside the template name their place in the template's own file, so a
+    // mistake there reads the same from every instance (and is listed once).
+    GameObject* o = BuildPlainTemplateRoot(t, parent, inner, "");
     --depth_;
     if (!o) return nullptr;
     std::string here = ChildWhere(where, o->name);
@@ -302,32 +309,32 @@ bool ContentLoader::LoadScene(World& world, const std::string& sceneFile) {
     std::vector<std::string> errors;
     json j;
     if (!ReadJsonFile(file, j, errors)) {
-        for (auto& e : errors) world.AddContentError(e);
+        for (auto& e : errors) world.core().AddContentError(e);
         return false;
     }
     if (!j.is_object() || !j.contains("objects") || !j["objects"].is_array()) {
-        world.AddContentError(file + ": a scene needs an \"objects\" list");
+        world.core().AddContentError(file + ": a scene needs an \"objects\" list");
         return false;
     }
     Builder builder(world, errors);
     Builder* outer = g_builder;
     g_builder = &builder;
-    world.SuspendWaking(true);
+    world.core().SuspendWaking(true);
     std::vector<GameObject*> roots;
     LoadContext ctx{sceneFile, nullptr, &errors, &builder.pending};
     for (const json& oj : j["objects"])
         if (GameObject* o = builder.Build(oj, nullptr, ctx, "")) roots.push_back(o);
     builder.Resolve(roots);
     if (errors.empty()) builder.Validate();
-    world.SuspendWaking(false);
+    world.core().SuspendWaking(false);
     g_builder = outer;
     if (!errors.empty()) {
-        for (auto& e : errors) world.AddContentError(e);
+        for (auto& e : errors) world.core().AddContentError(e);
         for (GameObject* r : roots) world.Destroy(*r);
         return false;
     }
     Log::Info("Scene " + sceneFile + " loaded");
-    for (GameObject* r : roots) world.WakeObjectTree(*r);
+    for (GameObject* r : roots) world.core().WakeObjectTree(*r);
     return true;
 }
 
@@ -337,7 +344,7 @@ GameObject* ContentLoader::InstantiateTemplate(World& world, const Template& t, 
     Builder builder(world, errors);
     Builder* outer = g_builder;
     g_builder = &builder;
-    world.SuspendWaking(true);
+    world.core().SuspendWaking(true);
     LoadContext inner{t.file, nullptr, &errors, &builder.pending};
     GameObject* o = BuildPlainTemplateRoot(const_cast<Template*>(&t), parent, inner, "");
     if (o) {
@@ -346,24 +353,28 @@ GameObject* ContentLoader::InstantiateTemplate(World& world, const Template& t, 
     }
     builder.Resolve({});
     if (errors.empty()) builder.Validate();
-    world.SuspendWaking(false);
+    world.core().SuspendWaking(false);
     g_builder = outer;
     if (!errors.empty()) {
         for (auto& e : errors) {
             Log::Error(e);
-            world.AddContentError(e);
+            world.core().AddContentError(e);
         }
         if (o) world.Destroy(*o);
         return nullptr;
     }
-    if (o) world.WakeObjectTree(*o);
+    if (o) world.core().WakeObjectTree(*o);
     return o;
 }
 
 Record* ContentLoader::ReadRecord(const std::string& path, const std::string& file, std::vector<std::string>& errors) {
     json j;
     if (!ReadJsonFile(file, j, errors)) return nullptr;
-    if (!j.is_object() || !j.contains("record") || !j["record"].is_string()) return nullptr;
+    if (!j.is_object() || !j.contains("record")) return nullptr;  // another kind of resource
+    if (!j["record"].is_string()) {
+        errors.push_back(file + ": \"record\" must name a record type");
+        return nullptr;
+    }
     std::string typeName = j["record"].get<std::string>();
     const TypeInfo* info = Registry::Get().Find(typeName);
     if (!info || !info->createRecord) {
@@ -384,7 +395,11 @@ Record* ContentLoader::ReadRecord(const std::string& path, const std::string& fi
 Template* ContentLoader::ReadTemplate(const std::string& path, const std::string& file, std::vector<std::string>& errors) {
     json j;
     if (!ReadJsonFile(file, j, errors)) return nullptr;
-    if (!j.is_object() || !j.contains("template") || !j["template"].is_object()) return nullptr;
+    if (!j.is_object() || !j.contains("template")) return nullptr;  // another kind of resource
+    if (!j["template"].is_object()) {
+        errors.push_back(file + ": \"template\" must be an object");
+        return nullptr;
+    }
     auto* t = new Template();
     t->path = path;
     t->file = "resources/" + path + ".json";

@@ -1,5 +1,6 @@
 #include <cstdlib>
 
+#include "engine/world_core.h"
 #include "platform/log.h"
 #include "platform/registry.h"
 #include "platform/world.h"
@@ -24,9 +25,9 @@ void GameObject::SetActive(bool active) {
     bool now = activeInHierarchy();
     if (was == now) return;
     if (now)
-        world_.OnObjectActivated(*this);
+        world_.core().OnObjectActivated(*this);
     else
-        world_.OnObjectDeactivated(*this);
+        world_.core().OnObjectDeactivated(*this);
 }
 
 Component& GameObject::AddComponent(const TypeInfo& type) {
@@ -35,7 +36,7 @@ Component& GameObject::AddComponent(const TypeInfo& type) {
     c->type_ = &type;
     Component& ref = *c;
     components_.push_back(std::move(c));
-    world_.OnComponentAdded(ref);
+    world_.core().OnComponentAdded(ref);
     return ref;
 }
 
@@ -46,16 +47,16 @@ World& Component::world() const { return object_->world(); }
 void Component::SetEnabled(bool enabled) {
     if (enabled == enabled_) return;
     enabled_ = enabled;
-    object_->world().OnComponentEnabledChanged(*this);
+    object_->world().core().OnComponentEnabledChanged(*this);
 }
 
 bool Component::isActiveAndEnabled() const { return enabled_ && !destroyed_ && object_->activeInHierarchy(); }
 
-RoutineHandle Component::StartRoutine(Routine routine) { return object_->world().StartRoutine(*this, std::move(routine)); }
+RoutineHandle Component::StartRoutine(Routine routine) { return object_->world().core().StartRoutine(*this, std::move(routine)); }
 
-void Component::StopRoutine(RoutineHandle& handle) { object_->world().StopRoutine(handle); }
+void Component::StopRoutine(RoutineHandle& handle) { object_->world().core().StopRoutine(handle); }
 
-void Component::StopAllRoutines() { object_->world().StopRoutinesOf(*this); }
+void Component::StopAllRoutines() { object_->world().core().StopRoutinesOf(*this); }
 
 const TypeInfo& TypeOf(const std::type_info& type) {
     const TypeInfo* info = Registry::Get().Find(type);

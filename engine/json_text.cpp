@@ -1,5 +1,6 @@
 #include "engine/json_text.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -11,10 +12,15 @@ using nlohmann::json;
 
 namespace {
 
-// Walks the text without building it, to stop at the first level past the limit.
-class DepthCheck : public nlohmann::json_sax<json> {
+// Walks the text without building it: stops at the first level past the limit, and keeps
+// where the first syntax error is, which the library's own messages give only for some.
+class FirstProblem : public nlohmann::json_sax<json> {
 public:
     bool tooDeep = false;
+    bool failed = false;
+    std::size_t offset = 0;  // byte where the error was found
+    bool numberOverflow = false;
+    std::string reason;
 
     bool null() override { return true; }
     bool boolean(bool) override { return true; }
@@ -28,8 +34,15 @@ public:
     bool end_object() override { return Leave(); }
     bool start_array(std::size_t) override { return Enter(); }
     bool end_array() override { return Leave(); }
-    // Syntax errors are reported by the real parse, with their position.
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+    bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& e) override {
+        failed = true;
+        // `position` counts the bytes read: a syntax error stops on its byte, an
+        // overflowing number (406) just after its last digit.
+        numberOverflow = e.id == 406;
+        offset = position > 0 ? position - 1 : 0;
+        reason = JsonErrorReason(e);
+        return false;
+    }
 
 private:
     bool Enter() {
@@ -42,6 +55,21 @@ private:
     }
     int depth_ = 0;
 };
+
+// The library's syntax messages carry their own "parse error at line 1, column 2: ";
+// ours put the place first, so it is dropped from the reason.
+std::string WithoutLibraryPlace(const std::string& reason) {
+    if (!reason.starts_with("parse error")) return reason;
+    std::size_t colon = reason.find(": ");
+    return colon == std::string::npos ? reason : reason.substr(colon + 2);
+}
+
+// The first byte of the number that ends at `end`.
+std::size_t NumberStart(std::string_view text, std::size_t end) {
+    std::size_t start = std::min(end, text.size());
+    while (start > 0 && std::string_view("0123456789+-.eE").find(text[start - 1]) != std::string_view::npos) --start;
+    return start;
+}
 
 }  // namespace
 
@@ -58,11 +86,27 @@ std::string JsonErrorReason(const json::exception& e) {
     return text;
 }
 
+JsonPlace PlaceOf(std::string_view text, std::size_t offset) {
+    std::string_view before = text.substr(0, std::min(offset, text.size()));
+    std::size_t lineStart = before.rfind('\n');
+    JsonPlace place;
+    place.line = 1 + static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));
+    place.column = offset + 1 - (lineStart == std::string_view::npos ? 0 : lineStart + 1);
+    return place;
+}
+
 bool ParseJsonText(std::string_view text, const std::string& file, json& out, std::string& error) {
-    DepthCheck depth;
-    json::sax_parse(text.begin(), text.end(), &depth, json::input_format_t::json, true, true);
-    if (depth.tooDeep) {
+    FirstProblem problem;
+    json::sax_parse(text.begin(), text.end(), &problem, json::input_format_t::json, true, true);
+    if (problem.tooDeep) {
         error = file + ": not valid JSON: nests deeper than " + std::to_string(kMaxJsonDepth) + " levels";
+        return false;
+    }
+    if (problem.failed) {
+        std::size_t at = problem.numberOverflow ? NumberStart(text, problem.offset + 1) : problem.offset;
+        JsonPlace place = PlaceOf(text, at);
+        error = file + ": not valid JSON at line " + std::to_string(place.line) + ", column " +
+                std::to_string(place.column) + ": " + WithoutLibraryPlace(problem.reason);
         return false;
     }
     try {

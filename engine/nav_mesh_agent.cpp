@@ -1,6 +1,7 @@
 #include <cmath>
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/navigation_service.h"
 #include "platform/navigation.h"
 
 namespace eng {

@@ -8,6 +8,8 @@
 #include <memory>
 #include <thread>
 
+#include "engine/nav_mesh_builder.h"
+
 #include "engine/nav_mesh_impl.h"
 
 namespace eng {

@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/nav_mesh_builder.h"
+#include "engine/navigation_service.h"
 #include "platform/log.h"
 #include "platform/navigation.h"
 #include "platform/rendering.h"

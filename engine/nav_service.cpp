@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "engine/navigation_service.h"
 #include "platform/navigation.h"
 
 namespace eng {

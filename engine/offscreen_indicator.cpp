@@ -2,6 +2,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/off_screen_indicators.h"
 #include "platform/input.h"
 #include "platform/ui.h"
 

@@ -1,6 +1,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/render_service.h"
 #include "platform/rendering.h"
 #include "platform/world.h"
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/physics_broad_phase.h"
+
 #include "platform/physics.h"
 
 namespace eng {

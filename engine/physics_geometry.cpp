@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/physics_geometry.h"
+
 #include "platform/physics.h"
 
 namespace eng {

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <tuple>
 
+#include "engine/physics_world.h"
+
+#include "engine/physics_broad_phase.h"
+#include "engine/physics_geometry.h"
 #include "platform/physics.h"
 
 namespace eng {

@@ -1,3 +1,4 @@
+#include "engine/render_service.h"
 #include "platform/rendering.h"
 #include "platform/world.h"
 

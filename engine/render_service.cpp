@@ -1,3 +1,5 @@
+#include "engine/render_service.h"
+
 #include "platform/rendering.h"
 
 namespace eng {

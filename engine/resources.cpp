@@ -5,7 +5,9 @@
 #include <unordered_map>
 
 #include "engine/content_loader.h"
+#include "engine/json_text.h"
 #include "engine/template.h"
+#include "engine/world_core.h"
 #include "platform/log.h"
 #include "platform/world.h"
 
@@ -20,7 +22,8 @@ struct Cache {
     std::string root = REELPORT_CONTENT_DIR;
     std::unordered_map<std::string, std::unique_ptr<Template>> templates;
     std::unordered_map<std::string, std::unique_ptr<Record>> records;
-    // Looked up and not there, per kind: a file that is no template may still be a record.
+    // Looked up and not there, or not of that kind: one file is a template or a record,
+    // so asking for it as the other must not hide it.
     std::unordered_map<std::string, bool> missingTemplates;
     std::unordered_map<std::string, bool> missingRecords;
 };
@@ -47,7 +50,7 @@ bool SafePath(std::string_view path) {
 void Report(const std::vector<std::string>& errors) {
     for (const auto& e : errors) {
         Log::Error(e);
-        if (World::exists()) World::current().AddContentError(e);
+        if (World::exists()) World::current().core().AddContentError(e);
     }
 }
 
@@ -80,7 +83,6 @@ Template* LoadTemplate(std::string_view path) {
     Report(errors);
     if (!t) {
         c.missingTemplates[key] = true;
-        if (!errors.empty()) c.missingRecords[key] = true;  // unreadable: reported once, here
         return nullptr;
     }
     c.templates[key].reset(t);
@@ -97,11 +99,26 @@ Record* LoadRecord(std::string_view path) {
     Report(errors);
     if (!r) {
         c.missingRecords[key] = true;
-        if (!errors.empty()) c.missingTemplates[key] = true;
         return nullptr;
     }
     c.records[key].reset(r);
     return r;
+}
+
+ResourceKind KindOf(std::string_view path) {
+    if (!Exists(path)) return ResourceKind::Missing;
+    nlohmann::json j;
+    std::string error;
+    if (!ReadJsonFile(FilePath(path), j, error)) {
+        Report({error});
+        return ResourceKind::Broken;
+    }
+    if (!j.is_object()) return ResourceKind::Other;
+    if (j.contains("template")) return ResourceKind::Template;
+    if (j.contains("record")) return ResourceKind::Record;
+    if (j.contains("layers") || j.contains("parameters") || j.contains("clips") || path.starts_with("Animators/"))
+        return ResourceKind::AnimatorController;
+    return ResourceKind::Other;
 }
 
 const std::string& TemplatePath(const Template& t) { return t.path; }

@@ -1,4 +1,5 @@
 // The minimal rigid body: velocity and gravity integrated by the physics world.
+#include "engine/physics_world.h"
 #include "platform/physics.h"
 #include "platform/registry.h"
 

@@ -2,6 +2,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/world_core.h"
 #include "platform/object.h"
 #include "platform/world.h"
 
@@ -67,9 +68,9 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     bool nowActive = owner_.activeInHierarchy();
     if (wasActive != nowActive) {
         if (nowActive)
-            owner_.world().OnObjectActivated(owner_);
+            owner_.world().core().OnObjectActivated(owner_);
         else
-            owner_.world().OnObjectDeactivated(owner_);
+            owner_.world().core().OnObjectDeactivated(owner_);
     }
 }
 

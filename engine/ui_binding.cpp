@@ -3,6 +3,7 @@
 #include "platform/log.h"
 #include "platform/registry.h"
 #include "platform/ui.h"
+#include "platform/world.h"
 
 namespace eng {
 

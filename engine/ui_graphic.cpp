@@ -1,3 +1,4 @@
+#include "engine/ui_system.h"
 #include "platform/input.h"
 #include "platform/ui.h"
 

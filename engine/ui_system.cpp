@@ -1,5 +1,8 @@
 #include <algorithm>
 
+#include "engine/ui_system.h"
+
+#include "engine/world_core.h"
 #include "platform/input.h"
 #include "platform/ui.h"
 
@@ -204,7 +207,7 @@ void UiSystem::Sort(std::vector<Entry>& entries) const {
         if (std::find(roots_.begin(), roots_.end(), e.root) == roots_.end()) roots_.push_back(e.root);
     rootOrder_.assign(roots_.size(), 0);
     int next = 0;
-    world_.ForEachObject([this, &next](GameObject& o) {
+    world_.core().ForEachObject([this, &next](GameObject& o) {
         if (o.transform().parent()) return;
         int order = next++;
         for (std::size_t i = 0; i < roots_.size(); ++i)

@@ -3,33 +3,33 @@
 #include <algorithm>
 
 #include "engine/content_loader.h"
-#include "platform/input.h"
-#include "platform/log.h"
-#include "platform/registry.h"
-#include "platform/resources.h"
+#include "engine/world_core.h"
 
 namespace eng {
 namespace {
 World* g_current = nullptr;
 std::vector<World*> g_liveWorlds;  // worlds may end in any order, not only the last one first
-constexpr double kTimeEpsilon = 1e-5;
+
+// Makes `world` the current one for a call into it, and restores the outer one after.
+class CurrentWorld {
+public:
+    explicit CurrentWorld(World* world) : outer_(g_current) { g_current = world; }
+    ~CurrentWorld() { g_current = outer_; }
+    CurrentWorld(const CurrentWorld&) = delete;
+    CurrentWorld& operator=(const CurrentWorld&) = delete;
+
+private:
+    World* outer_;
+};
 }  // namespace
 
-World::World() : previous_(g_current) {
+World::World() : core_(std::make_unique<WorldCore>(*this)), previous_(g_current) {
     g_current = this;
     g_liveWorlds.push_back(this);
-    routines_.reserve(256);
-    resumeList_.reserve(256);
-    components_.reserve(1024);
 }
 
 World::~World() {
-    // Routines first: their frames may point at components.
-    for (std::uint32_t i = 0; i < routines_.size(); ++i)
-        if (routines_[i].alive) FreeRoutine(i);
-    for (auto& o : objects_)
-        if (!o->destroyed_ && !o->transform().parent()) DestroyNow(*o);
-    objects_.clear();
+    core_->Shutdown();
     // Whoever came back to this world comes back to the one before it instead.
     std::erase(g_liveWorlds, this);
     for (World* w : g_liveWorlds)
@@ -46,9 +46,9 @@ double RoutineRealTime() { return g_current ? g_current->time().unscaledTime : 0
 // ---------------------------------------------------------------- objects
 
 GameObject& World::CreateObject(std::string name, Transform* parent) {
-    objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
-    GameObject& o = *objects_.back();
-    o.sceneHandle_ = sceneHandle_;
+    core_->objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
+    GameObject& o = *core_->objects_.back();
+    o.sceneHandle_ = core_->sceneHandle_;
     if (parent) o.transform().SetParent(parent, false);
     return o;
 }
@@ -63,12 +63,12 @@ GameObject* World::Instantiate(const Template& t, const Vec3& position, const Qu
 
 void World::Destroy(GameObject& object) {
     if (object.destroyed_) return;
-    pendingDestroy_.push_back(&object);
+    core_->pendingDestroy_.push_back(&object);
 }
 
 void World::Destroy(Component& component) {
     if (component.destroyed_) return;
-    pendingComponentDestroy_.push_back(&component);
+    core_->pendingComponentDestroy_.push_back(&component);
 }
 
 void World::DontDestroyOnLoad(GameObject& object) {
@@ -80,7 +80,7 @@ GameObject* World::Find(std::string_view path) const {
     std::size_t slash = path.find('/');
     std::string_view first = path.substr(0, slash);
     std::string_view rest = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
-    for (const auto& o : objects_) {
+    for (const auto& o : core_->objects_) {
         if (o->destroyed_ || o->transform().parent() || o->name != first) continue;
         if (Transform* t = o->transform().Find(rest)) return &t->gameObject();
     }
@@ -89,394 +89,81 @@ GameObject* World::Find(std::string_view path) const {
 
 std::vector<GameObject*> World::Roots() const {
     std::vector<GameObject*> roots;
-    for (const auto& o : objects_)
+    for (const auto& o : core_->objects_)
         if (!o->destroyed_ && !o->transform().parent()) roots.push_back(o.get());
     return roots;
 }
 
-void World::ForEachObject(const std::function<void(GameObject&)>& fn) const {
-    for (std::size_t i = 0; i < objects_.size(); ++i)
-        if (!objects_[i]->destroyed_) fn(*objects_[i]);
-}
-
-// ---------------------------------------------------------------- lifecycle
-
-void World::ActivateComponent(Component& c) {
-    if (c.destroyed_) return;
-    if (!c.awoken_) {
-        c.awoken_ = true;
-        c.Awake();
-        if (c.destroyed_ || !c.object_->activeInHierarchy()) return;
+Component* World::FindComponent(ComponentMatch match, bool includeInactive) const {
+    for (Component* c : core_->components_) {
+        if (c->destroyed_) continue;
+        if (!includeInactive && !c->gameObject().activeInHierarchy()) continue;
+        if (match(*c)) return c;
     }
-    if (c.enabled_ && !c.enableCalled_) {
-        c.enableCalled_ = true;
-        c.OnEnable();
-        if (!c.started_ && !c.startQueued_) {
-            c.startQueued_ = true;
-            startQueue_.push_back(&c);
-        }
-    }
-}
-
-void World::WakeObjectTree(GameObject& root) {
-    if (!root.activeInHierarchy() || root.destroyed_) return;
-    for (std::size_t i = 0; i < root.components_.size(); ++i) {
-        ActivateComponent(*root.components_[i]);
-        if (!root.activeInHierarchy()) return;
-    }
-    // Hooks may add or move children: index the live list (no copy, so showing an object
-    // in steady play allocates nothing).
-    const std::vector<Transform*>& children = root.transform().children();
-    for (std::size_t i = 0; i < children.size(); ++i) WakeObjectTree(children[i]->gameObject());
-}
-
-void World::OnObjectActivated(GameObject& object) {
-    // While a load builds objects, shown objects wake with the rest once references resolve.
-    if (wakeSuspended_ > 0) return;
-    WakeObjectTree(object);
-}
-
-void World::OnObjectDeactivated(GameObject& object) {
-    // Called after the object (or an ancestor) became inactive; every object below that
-    // was active is now inactive.
-    for (auto& c : object.components_) {
-        StopRoutinesOf(*c);
-        if (c->enableCalled_) {
-            c->enableCalled_ = false;
-            c->OnDisable();
-        }
-    }
-    for (Transform* child : object.transform().children())
-        if (child->gameObject().activeSelf_) OnObjectDeactivated(child->gameObject());
-}
-
-void World::OnComponentAdded(Component& c) {
-    components_.push_back(&c);
-    if (c.type_->hasUpdate) updaters_.push_back(&c);
-    if (c.type_->hasLateUpdate) lateUpdaters_.push_back(&c);
-    if (wakeSuspended_ == 0 && c.object_->activeInHierarchy()) ActivateComponent(c);
-}
-
-void World::OnComponentEnabledChanged(Component& c) {
-    if (!c.object_->activeInHierarchy() || c.destroyed_) return;
-    if (c.enabled_) {
-        if (wakeSuspended_ == 0) ActivateComponent(c);
-    } else if (c.enableCalled_) {
-        c.enableCalled_ = false;
-        c.OnDisable();
-    }
-}
-
-void World::DestroyNow(GameObject& object) {
-    if (object.destroyed_) return;
-    std::vector<Transform*> children = object.transform().children();
-    for (Transform* child : children) DestroyNow(child->gameObject());
-    bool active = object.activeInHierarchy();
-    for (auto& c : object.components_) {
-        StopRoutinesOf(*c);
-        if (active && c->enableCalled_) {
-            c->enableCalled_ = false;
-            c->OnDisable();
-        }
-    }
-    for (auto& c : object.components_) {
-        if (c->awoken_ && !c->destroyed_) c->OnDestroy();
-        c->destroyed_ = true;
-    }
-    object.destroyed_ = true;
-    if (object.transform().parent()) {
-        // Detach without activation callbacks: the object is gone.
-        object.activeSelf_ = false;
-        object.RefreshActiveInHierarchy();
-        object.transform().SetParent(nullptr, true);
-    }
-    componentsDirty_ = true;
+    return nullptr;
 }
 
 // ---------------------------------------------------------------- frame
 
 void World::Step(float unscaledDeltaTime) {
-    World* outer = g_current;
-    g_current = this;
+    CurrentWorld current(this);
     time_.unscaledDeltaTime = unscaledDeltaTime;
     time_.deltaTime = unscaledDeltaTime * time_.timeScale;
     time_.time += time_.deltaTime;
     time_.unscaledTime += unscaledDeltaTime;
     time_.frameCount++;
-
-    RunStarts();
-    for (std::size_t i = 0; i < frameServices_.size(); ++i) frameServices_[i]->PhysicsStep();
-    RunUpdates();
-    RunRoutines();
-    for (std::size_t i = 0; i < frameServices_.size(); ++i) frameServices_[i]->AfterRoutines();
-    RunLateUpdates();
-    for (std::size_t i = 0; i < frameServices_.size(); ++i) frameServices_[i]->AfterLateUpdate();
-    EndOfFrame();
-    // Pointer and key edges last for exactly one frame.
-    Input::EndFrame();
-    g_current = outer;
-}
-
-void World::RunStarts() {
-    std::size_t n = startQueue_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Component* c = startQueue_[i];
-        c->startQueued_ = false;
-        if (c->destroyed_ || c->started_ || !c->isActiveAndEnabled()) continue;
-        c->started_ = true;
-        c->Start();
-    }
-    startQueue_.erase(startQueue_.begin(), startQueue_.begin() + static_cast<std::ptrdiff_t>(n));
-}
-
-void World::RunUpdates() {
-    std::size_t n = updaters_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Component* c = updaters_[i];
-        if (c->started_ && !c->destroyed_ && c->enabled_ && c->object_->activeInHierarchy()) c->Update();
-    }
-}
-
-void World::RunLateUpdates() {
-    std::size_t n = lateUpdaters_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Component* c = lateUpdaters_[i];
-        if (c->started_ && !c->destroyed_ && c->enabled_ && c->object_->activeInHierarchy()) c->LateUpdate();
-    }
-}
-
-void World::EndOfFrame() {
-    for (std::size_t i = 0; i < pendingComponentDestroy_.size(); ++i) {
-        Component* c = pendingComponentDestroy_[i];
-        if (c->destroyed_) continue;
-        StopRoutinesOf(*c);
-        if (c->enableCalled_) {
-            c->enableCalled_ = false;
-            c->OnDisable();
-        }
-        if (c->awoken_) c->OnDestroy();
-        c->destroyed_ = true;
-        componentsDirty_ = true;
-        strippedObjects_.push_back(c->object_);
-    }
-    pendingComponentDestroy_.clear();
-    for (std::size_t i = 0; i < pendingDestroy_.size(); ++i) DestroyNow(*pendingDestroy_[i]);
-    pendingDestroy_.clear();
-
-    if (requestedScene_ >= 0) {
-        int scene = requestedScene_;
-        requestedScene_ = -1;
-        SwitchScene(scene);
-    } else if (asyncOp_) {
-        // Background load: one frame to read the file, then wait for the activation switch.
-        if (asyncStage_ == 0) {
-            asyncStage_ = 1;
-            asyncOp_->progress = 0.9f;
-        } else if (asyncOp_->allowSceneActivation) {
-            auto op = asyncOp_;
-            int scene = asyncScene_;
-            asyncOp_.reset();
-            SwitchScene(scene);
-            op->progress = 1;
-            op->isDone = true;
-        }
-    }
-    if (componentsDirty_) EndOfFrameCompact();
+    core_->Step();
 }
 
 void World::SendApplicationPause(bool paused) {
-    World* outer = g_current;
-    g_current = this;
-    std::size_t n = components_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
-        if (!c->destroyed_ && c->awoken_ && c->object_->activeInHierarchy()) c->OnApplicationPause(paused);
-    }
-    g_current = outer;
+    CurrentWorld current(this);
+    core_->SendApplicationPause(paused);
 }
 
 void World::SendApplicationQuit() {
-    World* outer = g_current;
-    g_current = this;
-    std::size_t n = components_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
-        if (!c->destroyed_ && c->awoken_ && c->object_->activeInHierarchy()) c->OnApplicationQuit();
-    }
-    g_current = outer;
-}
-
-// ---------------------------------------------------------------- scenes
-
-bool World::LoadSceneFile(const std::string& file, int buildIndex) {
-    World* outer = g_current;
-    g_current = this;
-    activeScene_ = buildIndex;
-    bool ok = ContentLoader::LoadScene(*this, file);
-    g_current = outer;
-    return ok;
-}
-
-void World::UnloadScene() {
-    for (std::uint32_t i = 0; i < routines_.size(); ++i) {
-        RoutineSlot& s = routines_[i];
-        if (!s.alive) continue;
-        GameObject* root = &s.owner->gameObject().transform().root()->gameObject();
-        if (!root->persistent_) {
-            RoutineHandle h{i, s.generation};
-            StopRoutine(h);
-        }
-    }
-    std::vector<GameObject*> roots = Roots();
-    for (GameObject* r : roots)
-        if (!r->persistent_) DestroyNow(*r);
-    for (std::size_t i = 0; i < frameServices_.size(); ++i) frameServices_[i]->OnSceneUnloaded();
-}
-
-void World::SwitchScene(int buildIndex) {
-    const auto& scenes = SceneManager::BuildScenes();
-    if (buildIndex < 0 || buildIndex >= static_cast<int>(scenes.size())) {
-        Log::Error("Scene with build index " + std::to_string(buildIndex) + " is not in the build");
-        return;
-    }
-    UnloadScene();
-    sceneHandle_++;
-    EndOfFrameCompact();
-    activeScene_ = buildIndex;
-    ContentLoader::LoadScene(*this, scenes[buildIndex]);
-}
-
-void World::EndOfFrameCompact() {
-    componentsDirty_ = false;
-    auto gone = [](Component* c) { return c->destroyed_; };
-    components_.erase(std::remove_if(components_.begin(), components_.end(), gone), components_.end());
-    updaters_.erase(std::remove_if(updaters_.begin(), updaters_.end(), gone), updaters_.end());
-    lateUpdaters_.erase(std::remove_if(lateUpdaters_.begin(), lateUpdaters_.end(), gone), lateUpdaters_.end());
-    startQueue_.erase(std::remove_if(startQueue_.begin(), startQueue_.end(), [](Component* c) { return c->destroyed_; }),
-                      startQueue_.end());
-    // Components destroyed on their own leave their object's list (a destroyed object goes whole).
-    for (GameObject* o : strippedObjects_)
-        if (!o->destroyed_)
-            std::erase_if(o->components_, [](const std::unique_ptr<Component>& c) { return c->destroyed_; });
-    strippedObjects_.clear();
-    objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
-                                  [](const std::unique_ptr<GameObject>& o) { return o->destroyed_; }),
-                   objects_.end());
-}
-
-void World::RequestScene(int buildIndex) { requestedScene_ = buildIndex; }
-
-std::shared_ptr<AsyncOperation> World::RequestSceneAsync(int buildIndex) {
-    asyncOp_ = std::make_shared<AsyncOperation>();
-    asyncScene_ = buildIndex;
-    asyncStage_ = 0;
-    return asyncOp_;
-}
-
-// ---------------------------------------------------------------- routines
-
-RoutineHandle World::StartRoutine(Component& owner, Routine routine) {
-    if (owner.destroyed_ || !owner.object_->activeInHierarchy()) {
-        Log::Warning("Routine not started: the object " + owner.object_->name + " is inactive");
-        return {};
-    }
-    std::uint32_t index;
-    if (!freeRoutines_.empty()) {
-        index = freeRoutines_.back();
-        freeRoutines_.pop_back();
-    } else {
-        index = static_cast<std::uint32_t>(routines_.size());
-        routines_.push_back({});
-    }
-    RoutineSlot& s = routines_[index];
-    s.handle = routine.Release();
-    s.owner = &owner;
-    s.alive = true;
-    s.cancelled = false;
-    RoutineHandle handle{index, s.generation};
-    ResumeRoutine(index);
-    if (!routines_[index].alive || routines_[index].generation != handle.generation) return {};
-    return handle;
-}
-
-void World::ResumeRoutine(std::uint32_t index) {
-    routines_[index].running = true;
-    Routine::Handle h = routines_[index].handle;
-    h.resume();
-    RoutineSlot& s = routines_[index];  // the vector may have grown meanwhile
-    s.running = false;
-    s.suspendFrame = time_.frameCount;
-    if (s.cancelled || h.done()) FreeRoutine(index);
-}
-
-void World::FreeRoutine(std::uint32_t index) {
-    RoutineSlot& s = routines_[index];
-    Routine::Handle h = s.handle;
-    s.handle = {};
-    s.alive = false;
-    s.cancelled = false;
-    s.owner = nullptr;
-    if (++s.generation == 0) s.generation = 1;
-    freeRoutines_.push_back(index);
-    if (h) h.destroy();
-}
-
-void World::StopRoutine(RoutineHandle& handle) {
-    if (!handle) return;
-    if (handle.index < routines_.size()) {
-        RoutineSlot& s = routines_[handle.index];
-        if (s.alive && s.generation == handle.generation) {
-            if (s.running)
-                s.cancelled = true;
-            else
-                FreeRoutine(handle.index);
-        }
-    }
-    handle.Reset();
-}
-
-void World::StopRoutinesOf(Component& owner) {
-    for (std::uint32_t i = 0; i < routines_.size(); ++i) {
-        RoutineSlot& s = routines_[i];
-        if (!s.alive || s.owner != &owner) continue;
-        if (s.running)
-            s.cancelled = true;
-        else
-            FreeRoutine(i);
-    }
+    CurrentWorld current(this);
+    core_->SendApplicationQuit();
 }
 
 std::size_t World::runningRoutineCount() const {
     std::size_t n = 0;
-    for (const RoutineSlot& s : routines_) n += s.alive ? 1 : 0;
+    for (const WorldCore::RoutineSlot& s : core_->routines_) n += s.alive ? 1 : 0;
     return n;
 }
 
-bool World::RoutineReady(const RoutineSlot& s) const {
-    const RoutineWait& w = s.handle.promise().wait;
-    switch (w.kind) {
-        case RoutineWait::Kind::None:
-        case RoutineWait::Kind::Frame: return true;
-        case RoutineWait::Kind::GameTime: return time_.time + kTimeEpsilon >= w.until;
-        case RoutineWait::Kind::RealTime: return time_.unscaledTime + kTimeEpsilon >= w.until;
-        case RoutineWait::Kind::Until: return w.condition(w.context);
-    }
-    return true;
+// ---------------------------------------------------------------- scenes
+
+int World::activeSceneBuildIndex() const { return core_->activeScene_; }
+
+bool World::LoadSceneFile(const std::string& file, int buildIndex) {
+    CurrentWorld current(this);
+    core_->activeScene_ = buildIndex;
+    return ContentLoader::LoadScene(*this, file);
 }
 
-void World::RunRoutines() {
-    resumeList_.clear();
-    for (std::uint32_t i = 0; i < routines_.size(); ++i) {
-        const RoutineSlot& s = routines_[i];
-        if (s.alive && !s.running && s.suspendFrame < time_.frameCount) resumeList_.push_back(i);
-    }
-    for (std::size_t k = 0; k < resumeList_.size(); ++k) {
-        std::uint32_t i = resumeList_[k];
-        RoutineSlot& s = routines_[i];
-        // Stopped or replaced by an earlier routine in this pass.
-        if (!s.alive || s.running || s.suspendFrame >= time_.frameCount) continue;
-        if (RoutineReady(s)) ResumeRoutine(i);
-    }
+void World::RequestScene(int buildIndex) { core_->requestedScene_ = buildIndex; }
+
+std::shared_ptr<AsyncOperation> World::RequestSceneAsync(int buildIndex) {
+    core_->asyncOp_ = std::make_shared<AsyncOperation>();
+    core_->asyncScene_ = buildIndex;
+    core_->asyncStage_ = 0;
+    return core_->asyncOp_;
+}
+
+const std::vector<std::string>& World::contentErrors() const { return core_->contentErrors_; }
+
+// ---------------------------------------------------------------- services
+
+FrameService* World::FindService(std::type_index type) const {
+    auto it = core_->services_.find(type);
+    return it == core_->services_.end() ? nullptr : it->second.get();
+}
+
+FrameService& World::AddService(std::type_index type, std::unique_ptr<FrameService> service) {
+    FrameService& ref = *service;
+    core_->services_.emplace(type, std::move(service));
+    core_->AddFrameService(&ref);
+    return ref;
 }
 
 }  // namespace eng

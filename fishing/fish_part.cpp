@@ -53,6 +53,18 @@ void FishPart::FishControl() {
     if (aliveFishVal <= 0 && !respawn_) respawnRoutine_ = StartRoutine(ReSpawn());
 }
 
+void FishPart::TakeBack(FishScript& fish) {
+    for (FishType* slot : fishList) {
+        if (slot->fish != &fish) continue;
+        eng::Transform& t = fish.transform();
+        t.SetParent(&slot->transform());
+        t.SetLocalPosition(eng::Vec3(0, 0, 0));
+        break;
+    }
+    if (fish.catched_Particle) fish.catched_Particle->Stop(true);
+    fish.Active();
+}
+
 eng::Routine FishPart::ReSpawn() {
     respawn_ = true;
     co_await eng::WaitSeconds{kRespawnDelay};

@@ -7,6 +7,7 @@
 #include "platform/object.h"
 #include "platform/routine.h"
 
+class FishScript;
 class FishType;
 
 class FishPart : public eng::Component {
@@ -20,6 +21,8 @@ public:
 
     // One fish of this school died.
     void FishControl();
+    // A fish that was taken but never landed swims again from its own slot.
+    void TakeBack(FishScript& fish);
 
     bool respawn() const { return respawn_; }  // the respawn routine is waiting or running
 

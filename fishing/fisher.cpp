@@ -1,5 +1,7 @@
 #include "fishing/fisher.h"
 
+#include <algorithm>
+
 #include "core/game_manager.h"
 #include "core/sa.h"
 #include "economy/storage.h"
@@ -150,6 +152,8 @@ void Fisher::FindFish() {
         return;
     }
     targetFish->is_Catched = true;
+    aimedFish_ = targetFish;
+    aimedSlot_ = targetFish->transform().parent();
     fishPos = targetFish->transform().position();
     myHook->end = fishPos + eng::Vec3(0, 0.5f, 0);
     const eng::Vec3 start = myHook->startPos->position();
@@ -179,7 +183,10 @@ void Fisher::GetFish() {
     if (!myHook) return;
     if (myRod) myHook->transform().SetParent(&myRod->transform());
     targetFish = nullptr;
-    if (!myHook->fish_catched) return;
+    if (!myHook->fish_catched) {
+        ReleaseAimedFish();
+        return;
+    }
     if (character == CharacterType::player) SA::PlayHaptic(HapticTypes::LightImpact);
     myHook->fish_catched = false;
     Storage* boatStorage = myBoat ? myBoat->CatchStorage() : nullptr;
@@ -192,6 +199,30 @@ void Fisher::GetFish() {
     if (myBoat) myBoat->PlaceFish();
     myHook->catchedFishList.clear();
     myHook->myFish = nullptr;
+    ReleaseAimedFish();
+}
+
+void Fisher::ReleaseAimedFish() {
+    FishScript* aimed = aimedFish_;
+    aimedFish_ = nullptr;
+    if (!aimed || aimed->transform().parent() != aimedSlot_) return;
+    if (myHook && (aimed == myHook->myFish || std::ranges::find(myHook->catchedFishList, aimed) != myHook->catchedFishList.end()))
+        return;
+    aimed->is_Catched = false;
+}
+
+void Fisher::CancelCatch() {
+    if (myHook) myHook->Cancel();
+    ReleaseAimedFish();
+    targetFish = nullptr;
+    catch_active = false;
+    catch_idle = false;
+    elapsed_catch_time = 0;
+    elapsed_catchidle_time = 0;
+    FisherSetAnim(AnimType::idle);
+    FisherSetAnim(AnimType::none);
+    // Back to the ready pose, so no clip event of the broken cycle fires later.
+    if (myAnim) myAnim->Play("Ready", 2, 0);
 }
 
 void Fisher::Deliver(FishScript& fish, Storage* boatStorage) {

@@ -63,6 +63,9 @@ public:
 
     // The pulled hook is back.
     void GetFish();
+    // The avatar leaves the boat mid-cycle: the hook comes home, what it held and the fish
+    // it aimed at swim again, and the clips go back to the ready pose.
+    void CancelCatch();
 
     void Upgrade() override;
     void GetData() override;
@@ -82,12 +85,16 @@ public:
 
 private:
     void Deliver(FishScript& fish, Storage* boatStorage);
+    // The fish the last cast flew at stops waiting when it was never taken.
+    void ReleaseAimedFish();
     void UsePattern(int index);
 
     float elapsed_catch_time = 0;
     float elapsed_catchidle_time = 0;
     float drawTime_ = 0;
     std::array<eng::Vec3, 3> arrayTest{};
+    FishScript* aimedFish_ = nullptr;          // held still by the cast that flew at it
+    eng::Transform* aimedSlot_ = nullptr;      // where it swam when aimed at
 };
 
 std::span<const char* const> EnumNames(Fisher::FisherType);

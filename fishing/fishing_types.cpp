@@ -1,6 +1,9 @@
+#include "fishing/boat.h"
+#include "fishing/dock.h"
 #include "fishing/fish_part.h"
 #include "fishing/fish_script.h"
 #include "fishing/fish_type.h"
+#include "fishing/main_boat.h"
 #include "platform/registry.h"
 
 void RegisterFishingTypes() {
@@ -8,4 +11,7 @@ void RegisterFishingTypes() {
     r.AddComponent<FishPart>("FishPart");
     r.AddComponent<FishType>("FishType");
     r.AddComponent<FishScript>("FishScript");
+    r.AddComponent<Boat>("Boat");
+    r.AddComponent<MainBoat>("MainBoat");
+    r.AddComponent<Dock>("Dock");
 }

@@ -4,6 +4,7 @@
 
 #include "economy/curve_manager.h"
 #include "economy/storage.h"
+#include "fishing/fish_part.h"
 #include "fishing/fish_script.h"
 #include "fishing/fisher.h"
 #include "fishing/rod.h"
@@ -88,9 +89,10 @@ void HookScript::Shoot(const eng::Vec3& start, const eng::Vec3& mid_Pos, const e
         push = false;
         pull = false;
         Timer = 0;
-    } else if (pull && myFish) {
+    } else if (pull) {
+        // Empty or full, the way back folds the net; only a catch has bubbles to stop.
         SetAnim(AnimType::idle);
-        ParticleStop();
+        if (myFish) ParticleStop();
         return;
     }
     if (push) SetAnim(AnimType::netActive);
@@ -150,6 +152,34 @@ void HookScript::CatchWithHook(FishScript& fish) {
     myFish = &fish;
     fish.transform().SetParent(&transform());
     fish_catched = true;
+}
+
+void HookScript::Cancel() {
+    ParticleStop();
+    auto giveBack = [](FishScript* fish) {
+        if (!fish) return;
+        if (fish->myFishPart) {
+            fish->myFishPart->TakeBack(*fish);
+        } else {
+            fish->transform().SetParent(nullptr);
+            fish->Active();
+        }
+    };
+    if (fish_catched) {
+        if (_type == Type::fishingNet) {
+            for (FishScript* fish : catchedFishList) giveBack(fish);
+        } else {
+            giveBack(myFish);
+        }
+    }
+    catchedFishList.clear();
+    myFish = nullptr;
+    fish_catched = false;
+    push = false;
+    pull = false;
+    Timer = 0;
+    SetAnim(AnimType::idle);
+    if (myFisher && myFisher->myRod) transform().SetParent(&myFisher->myRod->transform());
 }
 
 // ---------------------------------------------------------------- looks

@@ -44,6 +44,9 @@ public:
     void SetAnim(AnimType type);
     void SplashPlay();
     void ParticleStop();
+    // Ends a flight or a wait midway: what the hook or net holds goes back to its school
+    // and the hook comes home to the rod.
+    void Cancel();
 
     eng::Vec3 startPosition() const { return startPosition_; }
 

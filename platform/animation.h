@@ -1,282 +1,33 @@
 #pragma once
-// Animator controllers, their state machines and the Animator component.
-//
-// A controller is a JSON file under content/resources, named by its resource path
-// ("Animators/Fisherman" is content/resources/Animators/Fisherman.json):
-//
-//   {
-//     "parameters": [
-//       {"name": "walk",  "type": "bool",    "default": false},
-//       {"name": "speed", "type": "float",   "default": 1},
-//       {"name": "combo", "type": "int",     "default": 0},
-//       {"name": "hit",   "type": "trigger"}
-//     ],
-//     "clips": [
-//       {"name": "Cast", "length": 1.0, "loop": false,
-//        "events": [{"time": 0.5, "function": "FindFish"},
-//                   {"time": 0.8, "function": "CatchActive", "int": 3}],
-//        "tracks": [{"path": "Rod/Tip",
-//                    "position": [[0, 0, 1, 0], [1, 0, 2, 0.5]],
-//                    "rotation": [[0, 0, 0, 0], [0.5, 30, 0, 0]],
-//                    "scale":    [[0, 1, 1, 1]]}]}
-//     ],
-//     "layers": [
-//       {"name": "Fishing", "weight": 0, "default": "Idle",
-//        "states": [{"name": "Idle"},
-//                   {"name": "Cast", "clip": "Cast", "speed": 1, "speedParameter": "speed"}],
-//        "transitions": [
-//          {"from": "Idle", "to": "Cast", "conditions": [{"parameter": "walk", "mode": "false"},
-//                                                        {"parameter": "hit"}]},
-//          {"from": "Cast", "to": "Idle", "exitTime": 1.0},
-//          {"from": "Any State", "to": "Idle", "conditions": [{"parameter": "combo", "mode": "greater", "value": 2}]}]}
-//     ]
-//   }
-//
-// parameters   name, type (bool | float | int | trigger), default (optional, false/0).
-// clips        name, length in seconds (> 0), loop (default false), events and tracks.
-//   events     time in [0, length], function = operation name, at most one of
-//              "int" / "float" / "string" as its argument.
-//   tracks     path of a child relative to the animator's object ("" is the object itself)
-//              and key lists [time, x, y, z] for local position, local Euler rotation in
-//              degrees and local scale; keys in ascending time, linear in between, the end
-//              keys held outside. A clip without tracks only keeps time and fires events.
-// layers       name, weight 0..1 (default 1), default state (default: the first state),
-//              states and transitions. Layers apply in order; a later layer's tracks
-//              override earlier ones by its weight. A layer of weight 0 still runs its state
-//              machine but neither moves transforms nor fires events.
-//   states     name, clip (optional: an empty state lasts 1 s), speed (default 1), and
-//              speedParameter: a float parameter multiplying the speed.
-//   transitions from (a state or "Any State"), to, conditions (all must hold),
-//              exitTime (optional, normalised time of the source state: a one-shot clip
-//              stays past it once reached; on a looping clip the exit point comes round
-//              once per loop and is checked on the frame after it is crossed),
-//              canTransitionToSelf (Any State
-//              only, default false), duration (accepted and ignored: changes are instant).
-//              A transition needs conditions or an exit time. Transitions from Any State are
-//              checked first, then those of the current state, in file order; at most one
-//              fires per frame, and the triggers among its conditions are consumed.
-//   conditions parameter, mode: bool "true" (default) | "false"; float "greater" | "less";
-//              int "equals" | "notEquals" | "greater" | "less"; trigger "trigger" (default).
-//              Numeric modes take "value".
-// Unknown keys are errors, so a misspelt field does not silently do nothing.
-//
-// Each frame, per layer: transitions are checked against the state's time so far, the
-// state's time advances by delta time x speed, and clip events whose time lies in
-// (previous, current] fire, each loop of a looping clip once; entering a state (by a
-// transition or Play) fires the events at its start time too.
-#include <cstdint>
+// The Animator component: runs an animator controller (resource path, a JSON file under
+// content/resources; its format is described in engine/anim_controller.h) and gives the game
+// its parameters, layer weights and states. Clip events call operations of the components
+// on the animator's object.
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/fields.h"
-#include "platform/math.h"
 #include "platform/object.h"
-#include "platform/world.h"
 
 namespace eng {
 
-// FNV-1a; names are hashed once at load so lookups compare numbers first.
-constexpr std::uint32_t AnimNameHash(std::string_view name) {
-    std::uint32_t h = 2166136261u;
-    for (char c : name) {
-        h ^= static_cast<std::uint8_t>(c);
-        h *= 16777619u;
-    }
-    return h;
-}
-
-// ---------------------------------------------------------------- controller asset
-
 enum class AnimParamType { Bool, Float, Int, Trigger };
 
-struct AnimParamValue {
-    bool b = false;  // bool and trigger
-    int i = 0;
-    float f = 0;
-};
-
-struct AnimParameter {
-    std::string name;
-    std::uint32_t hash = 0;
-    AnimParamType type = AnimParamType::Bool;
-    AnimParamValue defaultValue;
-};
-
-enum class AnimConditionMode { True, False, Greater, Less, Equals, NotEquals, Trigger };
-
-struct AnimCondition {
-    int parameter = -1;
-    AnimConditionMode mode = AnimConditionMode::True;
-    float value = 0;  // int parameters compare against int(value)
-};
-
-constexpr int kAnyState = -1;
-
-struct AnimTransition {
-    int from = kAnyState;
-    int to = 0;
-    std::vector<AnimCondition> conditions;
-    bool hasExitTime = false;
-    float exitTime = 0;
-    bool canTransitionToSelf = false;
-};
-
-struct AnimClipEvent {
-    float time = 0;
-    int function = 0;  // index into AnimatorController::functions
-    OpArg argument;
-};
-
-struct AnimKey {
-    float time = 0;
-    Vec3 value{0, 0, 0};
-};
-
-struct AnimTrack {
-    std::string path;
-    std::vector<AnimKey> position, rotation, scale;  // rotation: Euler degrees
-};
-
-struct AnimClip {
-    std::string name;
-    float length = 1;
-    bool loop = false;
-    std::vector<AnimClipEvent> events;  // ascending time
-    std::vector<AnimTrack> tracks;
-};
-
-struct AnimState {
-    std::string name;
-    std::uint32_t hash = 0;
-    int clip = -1;  // -1: empty state
-    float speed = 1;
-    int speedParameter = -1;
-};
-
-struct AnimLayer {
-    std::string name;
-    float weight = 1;
-    int defaultState = 0;
-    std::vector<AnimState> states;
-    std::vector<AnimTransition> transitions;
-};
-
-// A parsed controller; shared by every animator that uses it and never changed after load,
-// apart from the once-only warning bookkeeping.
-class AnimatorController {
-public:
-    std::string path;  // resource path, or the file name for controllers parsed directly
-    std::vector<AnimParameter> parameters;
-    std::vector<AnimClip> clips;
-    std::vector<AnimLayer> layers;
-    std::vector<std::string> functions;  // distinct event function names
-
-    int FindParameter(std::string_view name) const;                       // -1 if none
-    int FindState(int layer, std::string_view name) const;                // -1 if none
-    float StateLength(const AnimState& state) const;                      // seconds
-    bool StateLoops(const AnimState& state) const;
-
-    // Once-per-controller warnings, so a hundred fish do not repeat the same line.
-    void WarnUnknownParameterOnce(std::string_view name, std::string_view wanted) const;
-    void WarnNoReceiverOnce(int function, std::string_view objectName) const;
-
-private:
-    mutable std::vector<std::string> warnedParameters_;
-    mutable std::vector<bool> warnedFunctions_;
-};
-
-struct AnimatorControllerParse {
-    std::shared_ptr<const AnimatorController> controller;  // nullptr when there are errors
-    std::vector<std::string> errors;                       // "file: field: message"
-};
-
-// Parses controller JSON text. `file` names the source in errors; the controller is named
-// by `resourcePath`, or by the file when that is empty.
-AnimatorControllerParse ParseAnimatorController(std::string_view json, const std::string& file,
-                                                std::string_view resourcePath = {});
-
-// By resource path, cached for the run (failures too, so their errors are logged once).
-// nullptr when the file is missing or has errors; each error is logged with file and field.
-std::shared_ptr<const AnimatorController> LoadAnimatorController(std::string_view resourcePath);
-// Drops the cache (tests that rewrite controller files).
-void UnloadAnimatorControllers();
-
-// ---------------------------------------------------------------- state machine
-
-// A clip event due this frame, in firing order.
-struct AnimFiredEvent {
-    const AnimClipEvent* event = nullptr;
-    int layer = 0;
-};
-
-// The running state of one controller: parameters and, per layer, the current state and
-// its time. Knows nothing of objects, so it is tested on its own.
-class AnimatorStateMachine {
-public:
-    struct LayerRun {
-        int state = 0;
-        double time = 0;          // state time in seconds, scaled by the state's speed
-        double previousTime = 0;  // before the last advance; equals `time` on entry
-        bool justEntered = true;  // the next advance also fires events at the entry time
-        float weight = 1;
-    };
-
-    void Reset(const AnimatorController& controller);
-    const AnimatorController* controller() const { return controller_; }
-
-    AnimParamValue& parameter(int index) { return parameters_[static_cast<std::size_t>(index)]; }
-    const AnimParamValue& parameter(int index) const { return parameters_[static_cast<std::size_t>(index)]; }
-
-    int layerCount() const { return static_cast<int>(layers_.size()); }
-    LayerRun& layer(int index) { return layers_[static_cast<std::size_t>(index)]; }
-    const LayerRun& layer(int index) const { return layers_[static_cast<std::size_t>(index)]; }
-    float NormalizedTime(int layer) const;
-
-    void Play(int layer, int state, float normalizedTime);
-    // One frame: transitions, time, events due (appended to `fired`; cleared by the caller).
-    void Advance(float deltaTime, std::vector<AnimFiredEvent>& fired);
-
-private:
-    bool ConditionHolds(const AnimCondition& c) const;
-    bool ExitTimeReached(const AnimTransition& t, const AnimState& state, const LayerRun& run) const;
-    bool TransitionReady(const AnimTransition& t, const AnimState& state, const LayerRun& run) const;
-    void Fire(const AnimTransition& t, LayerRun& run);
-    void EvaluateTransitions(int layerIndex);
-    void CollectEvents(int layerIndex, const LayerRun& run, std::vector<AnimFiredEvent>& fired) const;
-
-    const AnimatorController* controller_ = nullptr;
-    std::vector<AnimParamValue> parameters_;
-    std::vector<LayerRun> layers_;
-};
-
-// ---------------------------------------------------------------- clip sampling
-
-// One track at one clip time; only the properties that have keys are set.
-struct AnimTrackSample {
-    bool hasPosition = false, hasRotation = false, hasScale = false;
-    Vec3 position{0, 0, 0};
-    Vec3 rotation{0, 0, 0};  // Euler degrees
-    Vec3 scale{1, 1, 1};
-};
-
-// Clip time of a state time: wrapped for looping clips, held at the end otherwise.
-float AnimClipTime(const AnimClip& clip, double stateTime);
-Vec3 SampleAnimKeys(const std::vector<AnimKey>& keys, float time);
-AnimTrackSample SampleAnimTrack(const AnimTrack& track, float time);
-// Writes a sample to a transform, blended from its current local values by `weight`.
-void ApplyAnimTrackSample(const AnimTrackSample& sample, float weight, Transform& target);
-
-// ---------------------------------------------------------------- component
-
+class AnimatorController;
+class AnimatorStateMachine;
+struct AnimFiredEvent;
 class AnimationService;
 
 class Animator : public Component {
 public:
     std::string controller;  // resource path of the controller
 
+    Animator();
+    ~Animator() override;
     void Fields(eng::Fields& f) override;
+    void Validate(std::vector<std::string>& problems) const override;
     static void Operations(eng::Operations<Animator>& ops);
 
     void OnEnable() override;
@@ -317,32 +68,13 @@ private:
     std::shared_ptr<const AnimatorController> loaded_;
     std::string loadedPath_;
     bool loadAttempted_ = false;
-    AnimatorStateMachine machine_;
+    std::unique_ptr<AnimatorStateMachine> machine_;  // made with the component: the frame step allocates nothing
     std::vector<AnimFiredEvent> fired_;
     bool resetOnEnable_ = false;
     bool warnedLayer_ = false;
     bool warnedTrack_ = false;
     AnimationService* service_ = nullptr;
     std::size_t serviceSlot_ = 0;
-};
-
-// Advances every enabled animator on an active object once per frame, after routines.
-class AnimationService : public FrameService {
-public:
-    explicit AnimationService(World& world);
-    void AfterRoutines() override;
-    void OnSceneUnloaded() override;
-
-    void Add(Animator& animator);
-    void Remove(Animator& animator);
-    std::size_t animatorCount() const;
-
-private:
-    void Compact();
-
-    World& world_;
-    std::vector<Animator*> animators_;  // nullptr: removed, compacted after the frame's pass
-    bool holes_ = false;
 };
 
 // Registers "Animator".

@@ -3,20 +3,18 @@
 // Walkers (avatar, dealer) and boats are different agent types; each type has its own
 // surfaces and meshes, chosen by agentTypeID.
 //
-// Two layers. The mesh layer (NavGeometry, NavMeshBuilder, NavMesh, NavAgentMotion) knows
+// Two layers. The mesh layer (NavGeometry, NavMesh, NavAgentMotion; the engine builds meshes) knows
 // nothing of scene objects. The scene layer (NavMeshSource, NavMeshSurface, NavMeshAgent,
-// NavigationService) gathers geometry from objects and moves agents once per frame.
+// and the engine's navigation service) gathers geometry from objects and moves agents once per frame.
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/math.h"
 #include "platform/object.h"
-#include "platform/world.h"
 
 namespace eng {
 
@@ -144,16 +142,6 @@ private:
     friend class NavMeshBuilder;
     struct Impl;
     std::unique_ptr<Impl> impl_;
-};
-
-class NavMeshBuilder {
-public:
-    // Voxelises `geometry` tile by tile and builds the mesh into `out`. Tiles whose input and
-    // settings match a tile of `previous` are taken from it instead of being built again.
-    // On failure `out` is left as it was and `error` says why (bad settings, no walkable
-    // polygon, Recast/Detour refusal).
-    static bool Build(const NavGeometry& geometry, const NavBuildSettings& settings, NavMesh& out,
-                      std::string& error, const NavMesh* previous = nullptr);
 };
 
 struct NavAgentParams {
@@ -344,42 +332,6 @@ private:
 
 // True when an enabled NavMeshAgent on an active object drives this object (physics leaves it alone).
 bool IsDrivenByAgent(GameObject& object);
-
-// Keeps the surfaces by agent type and moves every enabled agent once per frame, after the
-// game's Update and routines.
-class NavigationService : public FrameService {
-public:
-    explicit NavigationService(World& world);
-    ~NavigationService() override;
-    NavigationService(const NavigationService&) = delete;
-    NavigationService& operator=(const NavigationService&) = delete;
-
-    void AfterRoutines() override;
-
-    void AddSurface(NavMeshSurface& surface);
-    void RemoveSurface(NavMeshSurface& surface);
-    void AddAgent(NavMeshAgent& agent);
-    void RemoveAgent(NavMeshAgent& agent);
-
-    // The built surface of this type whose mesh comes nearest `point`, and that point.
-    // Surfaces of the type that would build in Start build now.
-    NavMeshSurface* NearestSurface(int agentTypeID, const Vec3& point, NavLocation& nearest);
-    const std::vector<NavMeshSurface*>& Surfaces(int agentTypeID);
-    const std::vector<NavMeshAgent*>& agents() const { return agents_; }
-
-private:
-    struct Entry {
-        NavMeshSurface* surface;
-        int agentTypeID;  // the type it is filed under
-    };
-    // Refiles surfaces whose agentTypeID changed since they were enabled.
-    void SyncTypes();
-    void Separate();
-    World& world_;
-    std::vector<Entry> entries_;
-    std::unordered_map<int, std::vector<NavMeshSurface*>> byType_;
-    std::vector<NavMeshAgent*> agents_;
-};
 
 // Registers "NavMeshSurface", "NavMeshSource" and "NavMeshAgent". Idempotent.
 void RegisterNavigationTypes();

@@ -115,6 +115,7 @@ public:
 
 private:
     friend class World;
+    friend class WorldCore;
     friend class GameObject;
     GameObject* object_ = nullptr;
     const TypeInfo* type_ = nullptr;
@@ -164,6 +165,7 @@ public:
 
 private:
     friend class World;
+    friend class WorldCore;
     friend class Transform;
     void RefreshActiveInHierarchy();  // this object and everything below it
     World& world_;

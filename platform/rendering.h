@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "platform/object.h"
-#include "platform/world.h"
 
 namespace eng {
 
@@ -260,25 +259,6 @@ private:
 
 // Ease in/out used by camera blends: 0 at 0, 1 at 1, flat at both ends.
 float EaseInOut(float t);
-
-// Every rendering component that is enabled on an active object, kept by the world so the
-// renderer and the brain never search the scene. Runs brains and particles after LateUpdate.
-class RenderService : public FrameService {
-public:
-    explicit RenderService(World& world);
-    void AfterLateUpdate() override;
-
-    std::vector<MeshRenderer*> meshRenderers;
-    std::vector<ParticleSystem*> particleSystems;
-    std::vector<LineRenderer*> lineRenderers;
-    std::vector<Camera*> cameras;
-    std::vector<VirtualCamera*> virtualCameras;
-    std::vector<CameraBrain*> brains;
-    std::uint64_t nextEnableOrder = 1;
-
-private:
-    World& world_;
-};
 
 // Registers MeshRenderer, ParticleSystem, LineRenderer, Camera, VirtualCamera, CameraBrain.
 void RegisterRenderingTypes();

@@ -75,6 +75,8 @@ void Player::Update() {
         // The agent keeps the last velocity it was given; without this a pause that finds the
         // avatar walking would carry it on through the whole fly-over.
         if (myAgent) myAgent->SetVelocity(eng::Vec3(0));
+        // Held still, it must not look as if it walked on.
+        if (fisher && movement_type == MovementType::normal) fisher->NormalSetAnim(Fisher::AnimType::idle);
         return;
     }
     switch (movement_type) {

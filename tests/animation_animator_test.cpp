@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim_controller.h"
+#include "engine/animation_service.h"
 #include "platform/animation.h"
 #include "platform/log.h"
 #include "platform/registry.h"
@@ -373,7 +375,7 @@ struct BadController {
 TEST_F(AnimatorTest, BadControllerLogsAnErrorAndTheAnimatorDoesNothing) {
     const BadController cases[] = {
         {"Animators/Missing", nullptr, "Animators/Missing.json"},
-        {"Animators/Malformed", R"({"layers": [)", "Animators/Malformed.json: not valid JSON"},
+        {"Animators/Malformed", R"({"layers": [)", "Animators/Malformed.json: not valid JSON at line 1, column 13: "},
         {"Animators/BadDefault", R"({"layers": [{"name": "L", "default": "Z", "states": [{"name": "A"}]}]})",
          "Animators/BadDefault.json: layers[0].default: no state \"Z\""},
         {"Animators/BadTarget",

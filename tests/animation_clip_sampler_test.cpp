@@ -3,6 +3,8 @@
 
 #include <vector>
 
+#include "engine/anim_clip_sampler.h"
+#include "engine/anim_controller.h"
 #include "platform/animation.h"
 
 namespace {

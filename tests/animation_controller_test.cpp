@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim_controller.h"
 #include "platform/animation.h"
 #include "platform/log.h"
 #include "platform/resources.h"
@@ -116,7 +117,7 @@ struct BadCase {
 
 // A minimal valid body around the broken part keeps each case about one mistake.
 const BadCase kBadCases[] = {
-    {"malformed", R"({"layers": [)", "bad.json: not valid JSON"},
+    {"malformed", R"({"layers": [)", "bad.json: not valid JSON at line 1, column 13: "},
     {"not an object", R"([1, 2])", "bad.json: (root): expected an object"},
     {"no layers", R"({"parameters": []})", "bad.json: layers: missing"},
     {"empty layers", R"({"layers": []})", "bad.json: layers: a controller needs at least one layer"},

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim_controller.h"
+#include "engine/anim_state_machine.h"
 #include "platform/animation.h"
 
 namespace {

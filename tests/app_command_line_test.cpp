@@ -63,4 +63,40 @@ TEST(CommandLine, WithoutADisplayTheGameSaysSoAndRunsHeadless) {
     std::filesystem::remove_all(data);
 }
 
+TEST(CommandLineSave, APlayersSaveSurvivesARunInEveryStartScene) {
+    for (const char* scene : {"0", "1"}) {
+        SCOPED_TRACE(scene);
+        auto data = test::MakeTempDir("start-scene");
+        StandardAssets::SaveData saved;
+        saved.privacyPolicyAccepted = true;
+        saved.coins = 123;
+        saved.gameProgressLevel = 3;
+        auto bytes = StandardAssets::EncodeSaveData(saved);
+        test::WriteFile(data / "save.data", std::string(bytes.begin(), bytes.end()));
+        test::ProgramRun run = test::RunProgram(
+            "reelport", "--headless --seconds 2 --scene " + std::string(scene) + " --data-dir '" + data.string() + "'");
+        EXPECT_EQ(run.code, 0) << run.output;
+        EXPECT_NE(run.output.find("Scene startup.json loaded"), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find("GameManager: progress loaded (123 money, island level 4)"), std::string::npos)
+            << run.output;
+        EXPECT_NE(run.output.find("GameManager: progress saved (123 money)"), std::string::npos) << run.output;
+        const StandardAssets::SaveData after = test::ReadSaveFile(data / "save.data");
+        EXPECT_EQ(after.coins, 123);
+        EXPECT_EQ(after.gameProgressLevel, 3);
+        std::filesystem::remove_all(data);
+    }
+}
+
+TEST(CommandLineSave, AFailedWriteIsReportedAsAFailureNotAsSaved) {
+    auto parent = test::MakeTempDir("data-is-a-file");
+    const std::filesystem::path file = parent / "data";
+    test::WriteFile(file, "a regular file, not a folder");
+    test::ProgramRun run = test::RunProgram("reelport", "--headless --seconds 1 --data-dir '" + file.string() + "'");
+    EXPECT_EQ(run.code, 0) << run.output;
+    EXPECT_NE(run.output.find("[error] SA: the save file could not be written"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("progress saved"), std::string::npos) << run.output;
+    EXPECT_EQ(test::ReadFile(file), "a regular file, not a folder");
+    std::filesystem::remove_all(parent);
+}
+
 }  // namespace

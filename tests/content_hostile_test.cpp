@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "core/game_types.h"
+#include "engine/anim_controller.h"
 #include "platform/animation.h"
 #include "platform/registry.h"
 #include "platform/resources.h"
@@ -90,8 +91,8 @@ TEST_F(HostileContentTest, MalformedSceneFilesGiveOneClearError) {
     const std::string bigFile = "{\"objects\": [" + std::string(2 * 1024 * 1024, ' ') + "]}";
     const std::vector<Case> cases = {
         {"number beyond double range", R"({"objects": [{"name": "A", "position": [1e400, 0, 0]}]})",
-         "probe.json: not valid JSON: the number 1e400 is out of range"},
-        {"syntax error", R"({"objects": [{"name": "A",]})", "probe.json: not valid JSON: parse error at line 1"},
+         "probe.json: not valid JSON at line 1, column 41: the number 1e400 is out of range"},
+        {"syntax error", R"({"objects": [{"name": "A",]})", "probe.json: not valid JSON at line 1, column 27: syntax error"},
         {"children nested past the JSON limit", "{\"objects\": [" + NestedObjects(12000) + "]}",
          "probe.json: not valid JSON: nests deeper than 256 levels"},
         {"arrays nested past the JSON limit", "{\"objects\": " + std::string(100000, '[') + std::string(100000, ']') + "}",
@@ -185,7 +186,7 @@ TEST_F(HostileContentTest, MalformedControllersGiveOneClearError) {
     };
     const std::vector<Case> cases = {
         {"speed beyond double range", R"({"layers":[{"name":"L","states":[{"name":"S","speed":1e400}]}]})",
-         "c.json: not valid JSON: the number 1e400 is out of range"},
+         "c.json: not valid JSON at line 1, column 54: the number 1e400 is out of range"},
         {"speed beyond float range", R"({"layers":[{"name":"L","states":[{"name":"S","speed":1e39}]}]})",
          "speed: beyond the range of a float"},
         {"key beyond float range",
@@ -220,7 +221,7 @@ TEST_F(HostileContentTest, CheckerRejectsWhatTheGameRejectsWithTheSameWords) {
     ASSERT_TRUE(WIFEXITED(status)) << "the checker crashed: " << output;
     EXPECT_EQ(WEXITSTATUS(status), 2) << output;
     EXPECT_NE(output.find("startup.json: not valid JSON: nests deeper than 256 levels"), std::string::npos) << output;
-    EXPECT_NE(output.find("island.json: : no object template \"yyy"), std::string::npos) << output;
+    EXPECT_NE(output.find("island.json: A: no object template \"yyy"), std::string::npos) << output;
     EXPECT_NE(output.find("3 errors"), std::string::npos) << output;
 
     // The game reads the controller through the same reader and says the same.

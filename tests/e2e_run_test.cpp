@@ -14,19 +14,6 @@ using StandardAssets::SA;
 namespace {
 
 class GameRunTest : public test::GameFixture {
-protected:
-    void WriteSave(const StandardAssets::SaveData& s) {
-        auto bytes = StandardAssets::EncodeSaveData(s);
-        test::WriteFile(SavePath(), std::string(bytes.begin(), bytes.end()));
-    }
-    StandardAssets::SaveData ReadSave() {
-        std::string bytes = test::ReadFile(SavePath()), error;
-        StandardAssets::SaveData s;
-        EXPECT_TRUE(StandardAssets::DecodeSaveData(
-            std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), s, error))
-            << error;
-        return s;
-    }
 };
 
 TEST_F(GameRunTest, TheIslandLoadsTheSavedProgressOnItsFirstFrameAndSavesOnQuit) {

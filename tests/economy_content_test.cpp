@@ -37,7 +37,7 @@ TEST_F(EconomyContent, TheTemplateLoadsWithEveryReferenceResolved) {
     ASSERT_NE(PoolManager::scr, nullptr);
     ASSERT_NE(MoneyManager::scr, nullptr);
     EXPECT_EQ(pools->moneyFishList.size(), 30u);
-    EXPECT_EQ(pools->CoinList.size(), 100u);
+    EXPECT_EQ(pools->CoinList.size(), 200u);  // five coins per fish for a whole pile (40 fish) in flight
     for (eng::GameObject* token : pools->moneyFishList) {
         EXPECT_FALSE(token->activeSelf());
         EXPECT_EQ(token->GetComponent<MoneyFishType>()->fishList.size(), 7u);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/global_settings.h"
+#include "engine/world_core.h"
 #include "fishing/fish_part.h"
 #include "fishing/fish_script.h"
 #include "fishing/fish_type.h"
@@ -51,13 +52,13 @@ protected:
     // it after its children are built.
     FishPart& MakeSchool(int slots, bool differentKind = false, int authoredAlive = 0) {
         eng::GameObject& o = world->CreateObject("School");
-        world->SuspendWaking(true);
+        world->core().SuspendWaking(true);
         for (int i = 0; i < slots; ++i) MakeSlot(o.transform(), "Slot" + std::to_string(i));
         auto& school = o.AddComponent<FishPart>();
         school.differentKind = differentKind;
         school.aliveFishVal = authoredAlive;
-        world->SuspendWaking(false);
-        world->WakeObjectTree(o);
+        world->core().SuspendWaking(false);
+        world->core().WakeObjectTree(o);
         return school;
     }
 
@@ -78,15 +79,15 @@ protected:
 TEST_F(FishSchoolTest, SetUpCountsActiveSlotsLinksTheirFishAndRegistersInTheHub) {
     GlobalSettings& hub = MakeHub();
     eng::GameObject& o = world->CreateObject("School");
-    world->SuspendWaking(true);
+    world->core().SuspendWaking(true);
     FishType& a = MakeSlot(o.transform(), "A");
     FishType& b = MakeSlot(o.transform(), "B");
     FishType& off = MakeSlot(o.transform(), "Off");
     off.gameObject().SetActive(false);
     auto& school = o.AddComponent<FishPart>();
     school.aliveFishVal = 1;  // counted up from the authored value
-    world->SuspendWaking(false);
-    world->WakeObjectTree(o);
+    world->core().SuspendWaking(false);
+    world->core().WakeObjectTree(o);
     EXPECT_EQ(school.aliveFishVal, 3);
     EXPECT_EQ(school.fishList, (std::vector<FishType*>{&a, &b}));
     EXPECT_EQ(a.fish->myFishPart, &school);
@@ -221,11 +222,11 @@ TEST_F(FishSchoolTest, ATargetedFishThatNeverDiesHoldsTheRespawn) {
 
 TEST_F(FishSchoolTest, ASchoolWithoutActiveSlotsNeverRespawns) {
     eng::GameObject& o = world->CreateObject("Empty");
-    world->SuspendWaking(true);
+    world->core().SuspendWaking(true);
     MakeSlot(o.transform(), "Hidden").gameObject().SetActive(false);
     auto& school = o.AddComponent<FishPart>();
-    world->SuspendWaking(false);
-    world->WakeObjectTree(o);
+    world->core().SuspendWaking(false);
+    world->core().WakeObjectTree(o);
     Step(static_cast<int>(10 / kDt));
     EXPECT_TRUE(school.fishList.empty());
     EXPECT_EQ(school.aliveFishVal, 0);

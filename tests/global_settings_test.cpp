@@ -3,6 +3,7 @@
 
 #include "core/game_manager.h"
 #include "core/global_settings.h"
+#include "core/save_limits.h"
 #include "tests/support/game_fixture.h"
 
 using StandardAssets::SA;
@@ -87,6 +88,20 @@ TEST_F(GlobalSettingsTest, AnInterruptedRiseRetargetsFromWhereItStands) {
     EXPECT_FLOAT_EQ(bar->fillAmount, std::min(at + 0.25f, 1.0f));
     EXPECT_LT(bar->fillAmount, 0.75f);
     EXPECT_EQ(gm->data.gameProgressValue, bar->fillAmount);
+}
+
+TEST_F(GlobalSettingsTest, ASavedIslandLevelAtTheInt32LimitStillCountsOn) {
+    StandardAssets::SaveData saved;
+    saved.gameProgressLevel = INT32_MAX;
+    saved.gameProgressValue = 0.9f;
+    WriteSave(saved);
+    SA::Hide::LoadSaveData();
+    gm->LoadData();
+    EXPECT_EQ(text->text, std::to_string(StandardAssets::kMaxSavedCounter + 1));
+    Step();
+    Rise(0.5f);
+    EXPECT_EQ(gm->data.gameProgressLevel, StandardAssets::kMaxSavedCounter + 1);
+    EXPECT_EQ(text->text, std::to_string(StandardAssets::kMaxSavedCounter + 2));
 }
 
 TEST_F(GlobalSettingsTest, MissingReferencesAreAuthoringErrorsAtLoad) {

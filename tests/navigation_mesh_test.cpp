@@ -5,6 +5,7 @@
 #include <functional>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/nav_mesh_builder.h"
 #include "platform/navigation.h"
 
 namespace {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/nav_mesh_builder.h"
 #include "platform/navigation.h"
 
 namespace {

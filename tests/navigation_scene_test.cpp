@@ -6,6 +6,7 @@
 #include <fstream>
 #include <random>
 
+#include "engine/navigation_service.h"
 #include "platform/log.h"
 #include "platform/navigation.h"
 #include "platform/physics.h"

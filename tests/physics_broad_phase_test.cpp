@@ -8,6 +8,7 @@
 #include <set>
 #include <utility>
 
+#include "engine/physics_broad_phase.h"
 #include "platform/physics.h"
 
 namespace {

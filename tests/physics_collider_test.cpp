@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/physics_world.h"
 #include "platform/physics.h"
 #include "platform/resources.h"
 #include "platform/world.h"

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <random>
 
+#include "engine/physics_geometry.h"
 #include "platform/physics.h"
 
 namespace {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/physics_geometry.h"
+#include "engine/physics_world.h"
 #include "platform/physics.h"
 #include "platform/world.h"
 

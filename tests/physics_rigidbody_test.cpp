@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "engine/physics_world.h"
 #include "platform/physics.h"
 #include "platform/registry.h"
 #include "platform/world.h"

@@ -208,7 +208,6 @@ TEST_F(PlayerControl, BoatUpgradeAloneAddsFour) {
 }
 
 TEST_F(PlayerControl, GameStartLoadsCarriedMoneyAndCapacity) {
-    StandardAssets::SA::SaveData = new StandardAssets::SaveData();
     StandardAssets::SA::SaveData->coins = 140;
     StandardAssets::SA::SaveData->upgradeCapacityLevel = 2;
     ASSERT_TRUE(StepUntil([&] { return manager->loaded(); }, 1));

@@ -15,6 +15,7 @@
 #include "economy/money_manager.h"
 #include "economy/pool_manager.h"
 #include "economy/storage.h"
+#include "engine/anim_controller.h"
 #include "fishing/fish_script.h"
 #include "fishing/fisher.h"
 #include "fishing/fisher_pattern_so.h"
@@ -69,6 +70,8 @@ class AvatarWorld : public test::GameFixture {
 protected:
     void SetUp() override {
         GameFixture::SetUp();
+        // A new player's record, as start-up makes it for an empty data folder.
+        StandardAssets::SA::Hide::LoadSaveData();
         RegisterTestBoat();
         eng::Input::Reset();
         eng::UnloadAnimatorControllers();

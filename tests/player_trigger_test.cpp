@@ -1,5 +1,6 @@
 // The avatar's trigger table: what each tagged volume does, what a stand is paid, and
 // leaving a stand cutting the payment short.
+#include "engine/physics_geometry.h"
 #include "tests/player_test_world.h"
 
 namespace avatar_test {

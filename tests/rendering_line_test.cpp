@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/render_service.h"
 #include "platform/rendering.h"
 #include "platform/world.h"
 

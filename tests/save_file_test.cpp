@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/support/save_records.h"
+
 namespace {
 
 using StandardAssets::DecodeSaveData;
@@ -118,27 +120,6 @@ SaveData FloatBitsRecord(std::uint32_t bits) {
     return d;
 }
 
-SaveData DistinctRecord() {
-    SaveData d;
-    d.privacyPolicyAccepted = true;
-    d.levelStarts = 1;
-    d.level = 2;
-    d.coins = 3;
-    d.gameProgressLevel = 4;
-    d.boatLevel = 5;
-    d.dockLevel = 6;
-    d.upgradeSpeedLevel = 7;
-    d.upgradeRodLevel = 8;
-    d.upgradeCapacityLevel = 9;
-    d.workerIndex = 10;
-    d.gameProgressValue = 0.75f;
-    d.tutorialFinished = false;
-    d.soldFish = 0x12345678;
-    d.soldTutorial = true;
-    d.stage.tutorialStage = TutorialStage::sellFish;
-    return d;
-}
-
 std::size_t FirstDifference(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
     std::size_t i = 0;
     while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
@@ -157,7 +138,7 @@ void ExpectSameRecord(const SaveData& expected, const SaveData& actual) {
 TEST(SaveFileEncode, MatchesLayoutByteForByte) {
     const std::vector<std::pair<const char*, SaveData>> cases = {
         {"fresh record", SaveData{}},
-        {"every field distinct", DistinctRecord()},
+        {"every field distinct", test::DistinctSaveRecord()},
     };
     for (const auto& [name, record] : cases) {
         SCOPED_TRACE(name);
@@ -187,7 +168,7 @@ TEST(SaveFileRoundTrip, KeepsEveryValueAndFloatBits) {
 
     const std::vector<std::pair<const char*, SaveData>> cases = {
         {"fresh", SaveData{}},
-        {"distinct", DistinctRecord()},
+        {"distinct", test::DistinctSaveRecord()},
         {"extremes", extremes},
         {"idle stage", idleStage},
         {"negative zero", FloatBitsRecord(0x80000000u)},
@@ -258,12 +239,12 @@ TEST(SaveFileDecode, RejectsCorruptionsAndLeavesOutputAlone) {
         SCOPED_TRACE(corruption.name);
         std::vector<std::uint8_t> bytes = layout.bytes;
         corruption.apply(bytes, layout);
-        SaveData out = DistinctRecord();
+        SaveData out = test::DistinctSaveRecord();
         std::string error;
         EXPECT_FALSE(DecodeSaveData(bytes, out, error));
         EXPECT_FALSE(error.empty());
         EXPECT_EQ(error.find('\n'), std::string::npos);
-        EXPECT_TRUE(out == DistinctRecord());
+        EXPECT_TRUE(out == test::DistinctSaveRecord());
     }
 }
 

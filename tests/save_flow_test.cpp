@@ -3,7 +3,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <functional>
+#include <limits>
+
 #include "core/save_file.h"
+#include "core/save_limits.h"
 #include "tests/support/game_fixture.h"
 
 using StandardAssets::SA;
@@ -17,10 +21,6 @@ protected:
         UseContent({{"resources/SettingsData.json", std::string(R"({"record": "SettingsData", "fields": {"loadSettings": {"loadSaveData": )") +
                                                         (loadSaveData ? "true" : "false") + "}}}"}});
         SA::Hide::LoadSettings();
-    }
-    void WriteSave(const SaveData& s) {
-        auto bytes = StandardAssets::EncodeSaveData(s);
-        test::WriteFile(SavePath(), std::string(bytes.begin(), bytes.end()));
     }
 };
 
@@ -70,15 +70,68 @@ TEST_F(SaveFlowTest, LoadingDisabledNeverTouchesTheFile) {
     EXPECT_EQ(test::ReadFile(SavePath()), before);
 }
 
-TEST_F(SaveFlowTest, SavingWithNoRecordWritesAFreshOneAndLeavesTheHolderEmpty) {
+TEST_F(SaveFlowTest, SavingWithNoRecordLeavesTheSaveFileAsItIs) {
+    SaveData s;
+    s.coins = 123;
+    WriteSave(s);
+    const std::string before = test::ReadFile(SavePath());
     NewWorld();
     SA::Hide::LoadSettings();
     ASSERT_EQ(SA::SaveData, nullptr);
-    SA::Save();
+    EXPECT_FALSE(SA::Save());
     EXPECT_EQ(SA::SaveData, nullptr);
-    std::string bytes = test::ReadFile(SavePath());
-    auto fresh = StandardAssets::EncodeSaveData(SaveData{});
-    EXPECT_EQ(bytes, std::string(fresh.begin(), fresh.end()));
+    EXPECT_EQ(test::ReadFile(SavePath()), before);
+    bool logged = false;
+    for (const auto& e : eng::Log::Entries()) logged |= e.level == eng::Log::Level::Error;
+    EXPECT_TRUE(logged);
+}
+
+TEST_F(SaveFlowTest, LoadedValuesAreKeptWhereTheGamesArithmeticCannotOverflow) {
+    using StandardAssets::kMaxSavedCounter;
+    struct Case {
+        const char* name;
+        std::function<void(SaveData&)> set;
+        std::function<bool(const SaveData&)> kept;
+        const char* warning;
+    };
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+    const std::vector<Case> cases = {
+        {"island level at the int32 limit", [](SaveData& d) { d.gameProgressLevel = INT32_MAX; },
+         [](const SaveData& d) { return d.gameProgressLevel == kMaxSavedCounter; },
+         "SA: the saved gameProgressLevel of 2147483647 is out of range; it is kept at 1000000000"},
+        {"level at the int32 limit", [](SaveData& d) { d.level = INT32_MAX; },
+         [](const SaveData& d) { return d.level == kMaxSavedCounter; }, "SA: the saved level of 2147483647"},
+        {"money at the lowest int32", [](SaveData& d) { d.coins = INT32_MIN; },
+         [](const SaveData& d) { return d.coins == -kMaxSavedCounter; }, "SA: the saved coins of -2147483648"},
+        {"bar fill above 1", [](SaveData& d) { d.gameProgressValue = 1.5f; },
+         [](const SaveData& d) { return d.gameProgressValue == 1.0f; }, "SA: the saved gameProgressValue of 1.5"},
+        {"bar fill below 0", [](SaveData& d) { d.gameProgressValue = -0.25f; },
+         [](const SaveData& d) { return d.gameProgressValue == 0.0f; }, "SA: the saved gameProgressValue of -0.25"},
+        {"bar fill not a number", [](SaveData& d) { d.gameProgressValue = nan; },
+         [](const SaveData& d) { return d.gameProgressValue == 0.0f; }, "SA: the saved gameProgressValue of NaN"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SaveData s;
+        s.boatLevel = kMaxSavedCounter;  // at the edge: loads as it is
+        s.soldFish = 7;
+        c.set(s);
+        WriteSave(s);
+        eng::Log::Clear();
+        NewWorld();
+        SA::Hide::Load();
+        EXPECT_TRUE(c.kept(*SA::SaveData));
+        EXPECT_EQ(SA::SaveData->boatLevel, kMaxSavedCounter);
+        EXPECT_EQ(SA::SaveData->soldFish, 7);
+        int warnings = 0;
+        bool named = false;
+        for (const auto& e : eng::Log::Entries()) {
+            warnings += e.level == eng::Log::Level::Warning;
+            named |= e.text.starts_with(c.warning);
+        }
+        EXPECT_EQ(warnings, 1);
+        EXPECT_TRUE(named);
+    }
 }
 
 TEST_F(SaveFlowTest, AnUnreadableSaveIsMovedAsideAndTheGameStartsFresh) {

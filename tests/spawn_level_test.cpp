@@ -6,6 +6,7 @@
 #include "core/level_spawn_manager.h"
 #include "core/resources_spawner.h"
 #include "core/sa.h"
+#include "core/save_limits.h"
 #include "tests/support/game_fixture.h"
 
 using StandardAssets::SA;
@@ -94,6 +95,24 @@ TEST_F(SpawnLevelTest, NoSaveRecordCountsAsLevelZero) {
     Step();
     EXPECT_EQ(m.levelNumber, 1);
     EXPECT_EQ(SpawnedName(), "Level 1");
+}
+
+TEST_F(SpawnLevelTest, ASavedLevelAtTheInt32LimitCountsOnWithoutOverflow) {
+    world.reset();
+    NewWorld();
+    StandardAssets::SaveData saved;
+    saved.level = INT32_MAX;
+    WriteSave(saved);
+    SA::Hide::Load();
+    auto& m = world->CreateObject("M").AddComponent<LevelSpawnManager>();
+    m.levelCount = 3;
+    m.tutorialLevels = {1};
+    Step();
+    EXPECT_EQ(m.levelNumber, StandardAssets::kMaxSavedCounter + 1);
+    // Level 1e9 past one tutorial level, cycling through the two others: (1e9 - 1) % 2 = 1.
+    EXPECT_EQ(m.levelName, 3);
+    EXPECT_EQ(SpawnedName(), "Level 3");
+    SA::Hide::ResetRun();  // the record is the run's own, not the fixture's
 }
 
 TEST_F(SpawnLevelTest, TutorialNumberOutsideTheTemplatesRemovesNothingButCounts) {

@@ -1,10 +1,11 @@
 // The start-up sequence: load operations, fades, the fill bar and the switch to the island.
 #include <gtest/gtest.h>
 
-#include "core/load_script.h"
 #include "core/fade_script.h"
 #include "core/initialize.h"
+#include "core/load_script.h"
 #include "core/sa.h"
+#include "engine/world_core.h"
 #include "tests/support/game_fixture.h"
 
 using StandardAssets::LoadScript;
@@ -130,7 +131,7 @@ TEST_F(StartupTest, StartedInTheGameSceneLoadsSceneZeroFirst) {
     // Back in scene 1, its own start-up object found the framework running and went away.
     EXPECT_EQ(&SA::Init->gameObject(), first);
     int startups = 0;
-    world->ForEachObject([&](eng::GameObject& o) { startups += o.name == "Startup" ? 1 : 0; });
+    world->core().ForEachObject([&](eng::GameObject& o) { startups += o.name == "Startup" ? 1 : 0; });
     EXPECT_EQ(startups, 1);
 }
 

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "engine/ui_system.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/registry.h"

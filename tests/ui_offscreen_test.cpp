@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "engine/off_screen_indicators.h"
 #include "platform/input.h"
 #include "platform/ui.h"
 #include "platform/world.h"

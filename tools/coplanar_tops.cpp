@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/render_service.h"
 #include "platform/rendering.h"
 
 namespace {

@@ -10,6 +10,7 @@
 
 #include "core/game_types.h"
 #include "core/sa.h"
+#include "core/save_file.h"
 #include "platform/device.h"
 #include "platform/log.h"
 #include "platform/random.h"
@@ -38,6 +39,17 @@ inline void WriteFile(const std::filesystem::path& path, const std::string& text
 inline std::string ReadFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The save file at `path`, decoded; a file that does not decode fails the test.
+inline StandardAssets::SaveData ReadSaveFile(const std::filesystem::path& path) {
+    const std::string bytes = ReadFile(path);
+    StandardAssets::SaveData saved;
+    std::string error;
+    EXPECT_TRUE(StandardAssets::DecodeSaveData(
+        std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), saved, error))
+        << path << ": " << error;
+    return saved;
 }
 
 class GameFixture : public ::testing::Test {
@@ -79,6 +91,12 @@ protected:
         for (int i = 0; i < frames; ++i) world->Step(dt);
     }
     std::string SavePath() const { return (dataDir / "save.data").string(); }
+    // Puts `record` on disk as the player's save, for start-up to find.
+    void WriteSave(const StandardAssets::SaveData& record) const {
+        auto bytes = StandardAssets::EncodeSaveData(record);
+        WriteFile(SavePath(), std::string(bytes.begin(), bytes.end()));
+    }
+    StandardAssets::SaveData ReadSave() const { return ReadSaveFile(SavePath()); }
 
     std::unique_ptr<eng::World> world;
     std::filesystem::path dataDir, contentDir;

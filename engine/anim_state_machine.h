@@ -1,0 +1,55 @@
+#pragma once
+// The running state of one animator controller, apart from any scene object.
+#include <vector>
+
+#include "engine/anim_controller.h"
+
+namespace eng {
+
+// A clip event due this frame, in firing order.
+struct AnimFiredEvent {
+    const AnimClipEvent* event = nullptr;
+    int layer = 0;
+};
+
+// The running state of one controller: parameters and, per layer, the current state and
+// its time. Knows nothing of objects, so it is tested on its own.
+class AnimatorStateMachine {
+public:
+    struct LayerRun {
+        int state = 0;
+        double time = 0;          // state time in seconds, scaled by the state's speed
+        double previousTime = 0;  // before the last advance; equals `time` on entry
+        bool justEntered = true;  // the next advance also fires events at the entry time
+        float weight = 1;
+    };
+
+    void Reset(const AnimatorController& controller);
+    const AnimatorController* controller() const { return controller_; }
+
+    AnimParamValue& parameter(int index) { return parameters_[static_cast<std::size_t>(index)]; }
+    const AnimParamValue& parameter(int index) const { return parameters_[static_cast<std::size_t>(index)]; }
+
+    int layerCount() const { return static_cast<int>(layers_.size()); }
+    LayerRun& layer(int index) { return layers_[static_cast<std::size_t>(index)]; }
+    const LayerRun& layer(int index) const { return layers_[static_cast<std::size_t>(index)]; }
+    float NormalizedTime(int layer) const;
+
+    void Play(int layer, int state, float normalizedTime);
+    // One frame: transitions, time, events due (appended to `fired`; cleared by the caller).
+    void Advance(float deltaTime, std::vector<AnimFiredEvent>& fired);
+
+private:
+    bool ConditionHolds(const AnimCondition& c) const;
+    bool ExitTimeReached(const AnimTransition& t, const AnimState& state, const LayerRun& run) const;
+    bool TransitionReady(const AnimTransition& t, const AnimState& state, const LayerRun& run) const;
+    void Fire(const AnimTransition& t, LayerRun& run);
+    void EvaluateTransitions(int layerIndex);
+    void CollectEvents(int layerIndex, const LayerRun& run, std::vector<AnimFiredEvent>& fired) const;
+
+    const AnimatorController* controller_ = nullptr;
+    std::vector<AnimParamValue> parameters_;
+    std::vector<LayerRun> layers_;
+};
+
+}  // namespace eng

@@ -1,0 +1,93 @@
+#pragma once
+// The physics service: registered colliders and bodies, one step per frame, overlap queries.
+#include <cstdint>
+#include <vector>
+
+#include "engine/physics_broad_phase.h"
+#include "platform/physics.h"
+#include "platform/world.h"
+
+namespace eng {
+
+// World::Service<PhysicsWorld>(); colliders and rigid bodies register themselves.
+class PhysicsWorld final : public FrameService {
+public:
+    static constexpr std::uint32_t kAllLayers = Physics::kAllLayers;
+
+    explicit PhysicsWorld(World& world);
+    ~PhysicsWorld() override;
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    void PhysicsStep() override;
+
+    // Every enabled collider on an active object, trigger or not, whose layer is in
+    // `layerMask` (bit n = layer n) and whose current shape overlaps the sphere. `out` is
+    // cleared first; it allocates only when it must grow.
+    void OverlapSphere(const Vec3& centre, float radius, std::uint32_t layerMask, std::vector<Collider*>& out) const;
+
+    Vec3 gravity{0, -9.81f, 0};
+    void SetCellSize(float cellSize) { broadPhase_.SetCellSize(cellSize); }
+
+    std::size_t colliderCount() const { return slots_.size() - freeSlots_.size(); }
+    std::size_t rigidbodyCount() const { return bodies_.size(); }
+    std::size_t overlappingPairCount() const { return pairs_.size(); }
+
+    // Used by Collider and Rigidbody.
+    void Register(Collider& c);
+    void Unregister(Collider& c);
+    void Register(Rigidbody& rb);
+    void Unregister(Rigidbody& rb);
+
+private:
+    enum class EventKind : std::uint8_t { Enter, Stay, Exit };
+    struct Slot {
+        Collider* collider = nullptr;
+        std::uint64_t id = 0;  // new for each registration, never reused
+    };
+    // Two registrations in contact; `a` has the lower id.
+    struct Pair {
+        std::uint64_t idA = 0, idB = 0;
+        std::uint32_t slotA = 0, slotB = 0;
+        std::uint64_t order = 0;  // when the pair began
+    };
+    struct Event {
+        Pair pair;
+        EventKind kind = EventKind::Enter;
+    };
+    struct Snapshot {
+        std::uint32_t slot = 0;
+        std::uint64_t id = 0;
+        const GameObject* object = nullptr;
+        Shape shape;
+    };
+
+    void MoveBodies();
+    void TakeSnapshot();
+    void FindContacts();
+    void MergePairs();
+    void SendEvents();
+    void Send(const Event& e, std::uint32_t fromSlot, std::uint64_t fromId, std::uint32_t toSlot, std::uint64_t toId);
+    bool Live(std::uint32_t slot, std::uint64_t id) const;
+
+    World& world_;
+    std::vector<Slot> slots_;
+    std::vector<std::uint32_t> freeSlots_;
+    std::uint64_t nextId_ = 0;
+    std::uint64_t nextOrder_ = 0;
+    std::vector<Rigidbody*> bodies_;
+
+    // Per step, kept for their capacity.
+    std::vector<Snapshot> snapshot_;
+    std::vector<Bounds> bounds_;
+    std::vector<std::uint8_t> triggers_;
+    std::vector<IndexPair> candidates_;
+    std::vector<Pair> contacts_;  // this step, sorted by ids
+    std::vector<Pair> pairs_;     // ongoing, sorted by ids
+    std::vector<Pair> merged_;
+    std::vector<Event> events_;
+    BroadPhase broadPhase_;
+    bool stepping_ = false;
+};
+
+}  // namespace eng

@@ -1,0 +1,30 @@
+#pragma once
+// The rendering service: the enabled rendering components, for the renderer and the brains.
+#include <cstdint>
+#include <vector>
+
+#include "platform/rendering.h"
+#include "platform/world.h"
+
+namespace eng {
+
+// Every rendering component that is enabled on an active object, kept by the world so the
+// renderer and the brain never search the scene. Runs brains and particles after LateUpdate.
+class RenderService : public FrameService {
+public:
+    explicit RenderService(World& world);
+    void AfterLateUpdate() override;
+
+    std::vector<MeshRenderer*> meshRenderers;
+    std::vector<ParticleSystem*> particleSystems;
+    std::vector<LineRenderer*> lineRenderers;
+    std::vector<Camera*> cameras;
+    std::vector<VirtualCamera*> virtualCameras;
+    std::vector<CameraBrain*> brains;
+    std::uint64_t nextEnableOrder = 1;
+
+private:
+    World& world_;
+};
+
+}  // namespace eng

@@ -1,0 +1,100 @@
+#pragma once
+// The engine's side of a World: its objects and components, the lists the frame loop walks,
+// the routine slots, the services, and the lifecycle plumbing GameObject and Component call.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/routine.h"
+#include "platform/world.h"
+
+namespace eng {
+
+class WorldCore {
+public:
+    explicit WorldCore(World& world);
+    WorldCore(const WorldCore&) = delete;
+    WorldCore& operator=(const WorldCore&) = delete;
+
+    // Ends every routine, then destroys every object; the world is still whole meanwhile.
+    void Shutdown();
+
+    // ---- lifecycle plumbing used by GameObject and Component ----
+    void OnObjectActivated(GameObject& object);
+    void OnObjectDeactivated(GameObject& object);
+    void OnComponentAdded(Component& c);
+    void OnComponentEnabledChanged(Component& c);
+    void ForEachObject(const std::function<void(GameObject&)>& fn) const;
+    int currentSceneHandle() const { return sceneHandle_; }
+    // Awake/OnEnable for an object tree that was built with waking suspended.
+    void WakeObjectTree(GameObject& root);
+    void SuspendWaking(bool suspend) { wakeSuspended_ += suspend ? 1 : -1; }
+    // The same error twice (two instances of one broken template) is listed once.
+    void AddContentError(std::string error);
+    void AddFrameService(FrameService* service) { frameServices_.push_back(service); }
+
+    // ---- routines (through Component) ----
+    RoutineHandle StartRoutine(Component& owner, Routine routine);
+    void StopRoutine(RoutineHandle& handle);
+    void StopRoutinesOf(Component& owner);
+
+    // ---- frame: steps 1 to 6, after the world has advanced its time ----
+    void Step();
+    void SendApplicationPause(bool paused);
+    void SendApplicationQuit();
+
+private:
+    friend class World;
+    struct RoutineSlot {
+        Routine::Handle handle;
+        Component* owner = nullptr;
+        std::uint32_t generation = 1;
+        bool alive = false;
+        bool running = false;
+        bool cancelled = false;
+        int suspendFrame = -1;
+    };
+    void RunStarts();
+    void RunUpdates();
+    void RunRoutines();
+    void RunLateUpdates();
+    void EndOfFrame();
+    void ResumeRoutine(std::uint32_t index);
+    void FreeRoutine(std::uint32_t index);
+    bool RoutineReady(const RoutineSlot& s) const;
+    void DestroyNow(GameObject& object);
+    void UnloadScene();
+    void SwitchScene(int buildIndex);
+    void ActivateComponent(Component& c);
+    void EndOfFrameCompact();
+
+    World& world_;
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<Component*> components_;   // creation order; compacted at end of frame
+    std::vector<Component*> updaters_;     // those with an Update of their own
+    std::vector<Component*> lateUpdaters_; // those with a LateUpdate of their own
+    std::vector<Component*> startQueue_;
+    std::vector<GameObject*> pendingDestroy_;
+    std::vector<Component*> pendingComponentDestroy_;
+    std::vector<GameObject*> strippedObjects_;  // lost a component this frame
+    std::vector<RoutineSlot> routines_;
+    std::vector<std::uint32_t> freeRoutines_;
+    std::vector<std::uint32_t> resumeList_;
+    std::unordered_map<std::type_index, std::unique_ptr<FrameService>> services_;
+    std::vector<FrameService*> frameServices_;
+    std::vector<std::string> contentErrors_;
+    int activeScene_ = -1;
+    int sceneHandle_ = 1;
+    int requestedScene_ = -1;
+    std::shared_ptr<AsyncOperation> asyncOp_;
+    int asyncScene_ = -1;
+    int asyncStage_ = 0;
+    bool componentsDirty_ = false;
+    int wakeSuspended_ = 0;
+};
+
+}  // namespace eng
