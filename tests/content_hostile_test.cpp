@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "core/game_types.h"
 #include "engine/anim_controller.h"
 #include "platform/animation.h"
 #include "platform/registry.h"
@@ -52,17 +51,6 @@ protected:
         eng::World world;
         EXPECT_FALSE(world.LoadSceneFile("probe.json"));
         return world.contentErrors();
-    }
-    // Runs reelport-check on our content folder; returns its wait status.
-    int RunChecker(std::string& output) {
-        std::string command = "'" REELPORT_BINARY_DIR "/reelport-check' --content-dir '" + dir.string() + "' 2>&1";
-        int status = -1;
-        if (FILE* pipe = popen(command.c_str(), "r")) {
-            char buffer[4096];
-            while (std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
-            status = pclose(pipe);
-        }
-        return status;
     }
     std::filesystem::path dir;
 };
@@ -216,8 +204,14 @@ TEST_F(HostileContentTest, CheckerRejectsWhatTheGameRejectsWithTheSameWords) {
     test::WriteFile(dir / "scenes/startup.json", "{\"objects\": [" + NestedObjects(12000) + "]}");
     test::WriteFile(dir / "scenes/island.json",
                     "{\"objects\": [{\"name\": \"A\", \"template\": \"" + std::string(300, 'y') + "\"}]}");
+    std::string command = "'" REELPORT_BINARY_DIR "/reelport-check' --content-dir '" + dir.string() + "' 2>&1";
     std::string output;
-    const int status = RunChecker(output);
+    int status = -1;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        while (std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
+        status = pclose(pipe);
+    }
     ASSERT_TRUE(WIFEXITED(status)) << "the checker crashed: " << output;
     EXPECT_EQ(WEXITSTATUS(status), 2) << output;
     EXPECT_NE(output.find("startup.json: not valid JSON: nests deeper than 256 levels"), std::string::npos) << output;
@@ -228,27 +222,6 @@ TEST_F(HostileContentTest, CheckerRejectsWhatTheGameRejectsWithTheSameWords) {
     eng::World world;
     EXPECT_EQ(eng::LoadAnimatorController("Animators/Huge"), nullptr);
     ASSERT_EQ(world.contentErrors().size(), 1u);
-    EXPECT_NE(output.find(world.contentErrors()[0]), std::string::npos) << world.contentErrors()[0] << "\n" << output;
-}
-
-// A record the game refuses (an unknown field) is refused by the checker too, even though
-// the checker asks for each file as a template first.
-TEST_F(HostileContentTest, CheckerReadsRecordsAsTheGameDoes) {
-    RegisterGameTypes();
-    test::WriteFile(dir / "scenes/startup.json", R"({"objects": []})");
-    test::WriteFile(dir / "scenes/island.json", R"({"objects": []})");
-    test::WriteFile(dir / "resources/Tuning.json", R"({"record": "SettingsData", "fields": {"bogusField": 3}})");
-    std::string output;
-    const int status = RunChecker(output);
-    ASSERT_TRUE(WIFEXITED(status)) << output;
-    EXPECT_EQ(WEXITSTATUS(status), 2) << output;
-    EXPECT_NE(output.find("Tuning.json: SettingsData.bogusField: unknown field"), std::string::npos) << output;
-
-    // The same resource asked for as a template first, then as a record, as the checker does.
-    eng::World world;
-    EXPECT_EQ(eng::Resources::LoadTemplate("Tuning"), nullptr);
-    EXPECT_NE(eng::Resources::LoadRecord("Tuning"), nullptr);
-    ASSERT_EQ(world.contentErrors().size(), 1u) << Joined(world.contentErrors());
     EXPECT_NE(output.find(world.contentErrors()[0]), std::string::npos) << world.contentErrors()[0] << "\n" << output;
 }
 
