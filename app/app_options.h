@@ -10,6 +10,7 @@ struct AppOptions {
     float seconds = -1;        // run length; <0: until closed (window) or 10 s (headless)
     int frames = -1;           // run length in frames; wins over seconds
     float dt = 1.0f / 60.0f;   // fixed frame time of the headless runner
+    bool fixedStep = false;    // the window steps by dt too, not by the time a frame took
     std::uint64_t seed = 1;
     std::string dataDir;       // empty: the platform's per-user folder
     std::string contentDir;    // empty: the built-in content folder

@@ -66,10 +66,11 @@ int main(int argc, char** argv) {
     app.add_option("--frames", options.frames, "run length in frames (wins over --seconds)")
         ->type_name("N")
         ->check(FiniteIn(1, 1 << 30));
-    app.add_option("--dt", options.dt, "fixed frame time in seconds (headless, screenshots)")
+    app.add_option("--dt", options.dt, "fixed frame time in seconds (headless, screenshots, --fixed-step)")
         ->type_name("T")
         ->check(FiniteIn(0.0001, 1.0))
         ->capture_default_str();
+    app.add_flag("--fixed-step", options.fixedStep, "the window steps the game by --dt each frame, whatever the clock says");
     app.add_option("--seed", options.seed, "random seed")->type_name("N")->check(kWholeNumber)->capture_default_str();
     app.add_option("--data-dir", options.dataDir, "folder for the save file (default: the per-user data folder)")
         ->type_name("DIR");

@@ -77,9 +77,25 @@ public:
         ImGui::TreePop();
     }
 
+    // What follows is set by the component itself: shown greyed out, under a heading that
+    // appears only when there is something to show.
+    void BeginState() {
+        headingDue_ = true;
+        ImGui::BeginDisabled();
+    }
+    void EndState() {
+        ImGui::EndDisabled();
+        headingDue_ = false;
+    }
+
 private:
     // List elements come without a name: show their index.
     const char* Shown(const char* name) {
+        if (headingDue_) {
+            headingDue_ = false;
+            ImGui::Separator();
+            ImGui::TextUnformatted("state (set by the game)");
+        }
         if (name && *name) return name;
         label_ = "[" + std::to_string(index_) + "]";
         return label_.c_str();
@@ -89,6 +105,7 @@ private:
     }
     std::string label_;
     int index_ = -1;
+    bool headingDue_ = false;
 };
 
 }  // namespace
@@ -136,7 +153,12 @@ void ObjectBrowser::DrawSelected(eng::GameObject& o) {
         bool enabled = c.enabled();
         if (ImGui::Checkbox("##enabled", &enabled)) c.SetEnabled(enabled);
         ImGui::SameLine();
-        if (ImGui::CollapsingHeader(c.type().name.c_str(), ImGuiTreeNodeFlags_DefaultOpen)) c.Fields(editor);
+        if (ImGui::CollapsingHeader(c.type().name.c_str(), ImGuiTreeNodeFlags_DefaultOpen)) {
+            c.Fields(editor);
+            editor.BeginState();
+            c.State(editor);
+            editor.EndState();
+        }
         ImGui::PopID();
     }
 }

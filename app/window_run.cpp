@@ -23,6 +23,12 @@ double MsSince(std::uint64_t start) {
            static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
+// The game time a frame that took `dt` seconds of the clock steps by.
+double FrameStep(double dt) {
+    if (dt <= 0) return 1.0 / 60.0;
+    return dt > kLongestStep ? kLongestStep : dt;
+}
+
 bool RunLengthReached(const AppOptions& options, int frames, double seconds) {
     if (options.frames > 0) return frames >= options.frames;
     return options.seconds >= 0 && seconds >= options.seconds;
@@ -97,7 +103,7 @@ int RunWindow(const AppOptions& options, eng::World& world, const std::function<
 
         double stepMs = 0;
         if (!input.paused()) {
-            double step = dt <= 0 ? 1.0 / 60.0 : (dt > kLongestStep ? kLongestStep : dt);
+            double step = options.fixedStep ? options.dt : FrameStep(dt);
             const std::uint64_t stepStart = SDL_GetPerformanceCounter();
             world.Step(static_cast<float>(step));
             if (afterStep) afterStep();

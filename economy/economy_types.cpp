@@ -6,7 +6,6 @@
 #include "economy/pool_manager.h"
 #include "economy/storage.h"
 #include "platform/registry.h"
-#include "player/ui_follow_player.h"
 
 void RegisterEconomyTypes() {
     eng::Registry& r = eng::Registry::Get();
@@ -17,7 +16,4 @@ void RegisterEconomyTypes() {
     r.AddComponent<FishStore>("FishStore");
     r.AddComponent<MoneyFishType>("MoneyFishType");
     r.AddComponent<MoneyManager>("MoneyManager");
-    // The storages' display follower; registering a type twice is harmless, so the
-    // player's own registration may list it too.
-    r.AddComponent<UIFollowPlayer>("UIFollowPlayer");
 }

@@ -6,6 +6,7 @@
 
 #include "engine/content_loader.h"
 #include "engine/json_text.h"
+#include "engine/resource_kind.h"
 #include "engine/template.h"
 #include "engine/world_core.h"
 #include "platform/log.h"

@@ -3,7 +3,11 @@
 #include "fishing/fish_part.h"
 #include "fishing/fish_script.h"
 #include "fishing/fish_type.h"
+#include "fishing/fisher.h"
+#include "fishing/fisher_pattern_so.h"
+#include "fishing/hook_script.h"
 #include "fishing/main_boat.h"
+#include "fishing/rod.h"
 #include "platform/registry.h"
 
 void RegisterFishingTypes() {
@@ -14,4 +18,8 @@ void RegisterFishingTypes() {
     r.AddComponent<Boat>("Boat");
     r.AddComponent<MainBoat>("MainBoat");
     r.AddComponent<Dock>("Dock");
+    r.AddComponent<Fisher>("Fisher");
+    r.AddComponent<Rod>("Rod");
+    r.AddComponent<HookScript>("HookScript");
+    r.AddRecord<FisherPatternSO>("FisherPatternSO");
 }

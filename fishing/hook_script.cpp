@@ -35,6 +35,10 @@ void HookScript::Fields(eng::Fields& f) {
     f("_type", _type);
     f("hook", hook);
     f("net", net);
+}
+
+// Every flight frame sets both: an authored speed would never be used.
+void HookScript::State(eng::Fields& f) {
     f("Timer", Timer);
     f("speed", speed);
 }

@@ -54,6 +54,7 @@ public:
     void OnTriggerEnter(eng::Collider& other) override;
     void OnTriggerStay(eng::Collider& other) override;
     void Fields(eng::Fields& f) override;
+    void State(eng::Fields& f) override;
     void Validate(std::vector<std::string>& problems) const override;
     static void Operations(eng::Operations<HookScript>& ops);
 

@@ -97,6 +97,9 @@ public:
 
     // Designer fields; the loader, inspector and checker go through this.
     virtual void Fields(eng::Fields& f) {}
+    // Working values the component itself sets while it runs (a flight's speed, its
+    // timer): the inspector shows them read-only, and content cannot set them.
+    virtual void State(eng::Fields& f) {}
     // After a load has resolved every reference: names the fields that the scene must set
     // and did not (or set wrongly), so the load reports them instead of the game failing later.
     virtual void Validate(std::vector<std::string>& problems) const {}

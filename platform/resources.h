@@ -40,11 +40,6 @@ T* Load(std::string_view path) {
 }
 const std::string& TemplatePath(const Template& t);
 
-// What a resource file holds, by its top-level keys: {"template": ...}, {"record": ...},
-// or an animator controller ("layers", "parameters", "clips", or a file under Animators/).
-// A file that cannot be read or parsed is Broken, its error reported as the loaders do.
-enum class ResourceKind { Missing, Broken, Template, Record, AnimatorController, Other };
-ResourceKind KindOf(std::string_view path);
 // Drops every cached resource (tests, a new content folder).
 void UnloadAll();
 // Changes whenever UnloadAll() ran: caches of loaded templates outside this one compare it.

@@ -1,6 +1,7 @@
 // One catch from cast to delivery, driven only by the fisherman's animator: the real avatar
 // template and fisherman controller aboard a test boat in tests/data/avatar/scenes.
 #include "tests/player_test_world.h"
+#include "tests/support/find_component.h"
 
 namespace avatar_test {
 namespace {
@@ -11,7 +12,8 @@ protected:
         AvatarWorld::SetUp();
         UseAvatarScenes();
         ASSERT_TRUE(LoadScene("catch_cycle.json")) << ContentErrors();
-        fish = world->Find("Fish")->GetComponent<FishScript>();
+        fish = test::FindComponent<FishScript>(*world, "Fish");
+        ASSERT_NE(fish, nullptr);
         ASSERT_NE(boat, nullptr);
         ASSERT_TRUE(StepUntil([&] { return manager->loaded(); }, 1));
         Board(*boat);
@@ -20,22 +22,22 @@ protected:
         ASSERT_NE(pattern, nullptr);
     }
 
-    // The moments of one cycle, in seconds since the boat asked for the cast.
+    // The moments of one cycle, in frames since the boat asked for the cast.
     struct Timeline {
-        float cast = -1, landed = -1, bite = -1, catchBool = -1, pushBool = -1, pulled = -1, arrived = -1, reset = -1;
+        int cast = -1, landed = -1, bite = -1, catchBool = -1, pushBool = -1, pulled = -1, arrived = -1, reset = -1;
     };
     // Runs the cycle the way a boat with one fish in range and then none would ask for it.
     Timeline Run(const std::function<void()>& onCast = {}) {
         Timeline t;
         fisher->targetFish = fish;
         fisher->FisherSetAnim(Fisher::AnimType::launch);
-        float now = 0;
-        auto mark = [&now](float& at, bool happened) {
+        int now = 0;
+        auto mark = [&now](int& at, bool happened) {
             if (at < 0 && happened) at = now;
         };
-        while (now < 8 && t.reset < 0) {
+        while (now < 480 && t.reset < 0) {
             Step();
-            now += kDt;
+            ++now;
             if (t.cast < 0 && hook->push) {
                 t.cast = now;
                 fisher->FisherSetAnim(Fisher::AnimType::idle);  // no second cast
@@ -66,19 +68,21 @@ protected:
 
 TEST_F(CatchCycle, CastBiteHoldPullAndDelivery) {
     ASSERT_TRUE(world->contentErrors().empty()) << ContentErrors();
+    ASSERT_EQ(fisher->fisher_Level, 0);
     const Timeline t = Run();
-    const float frame = kDt + 1e-4f;
     // The cast clip lets the line go 0.45 s in, at the speed the record gives.
-    EXPECT_NEAR(t.cast, 0.45f / pattern->catch_speed, 2 * frame);
-    EXPECT_NEAR(t.landed - t.cast, 1 / (2 + 0.5f * fisher->fisher_Level), 2 * frame);
+    EXPECT_NEAR(t.cast, 0.45f / pattern->catch_speed / kDt, 2);
+    // Out in 0.5 s at level 0: landed on the 31st frame of the flight, the first being its start.
+    EXPECT_EQ(t.landed - t.cast, 31);
     EXPECT_TRUE(fish->is_Catched);
     // The bite comes on the physics step right after the landing and triggers the catch clip.
-    EXPECT_NEAR(t.bite - t.landed, kDt, frame);
-    EXPECT_NEAR(t.catchBool, t.bite, 1e-5f);
+    EXPECT_EQ(t.bite - t.landed, 1);
+    EXPECT_EQ(t.catchBool, t.bite);
     // Held for catch_time, then the pull clip lets the hook fly back 0.2 s in.
-    EXPECT_NEAR(t.pushBool - t.bite, pattern->catch_time, 2 * frame);
-    EXPECT_NEAR(t.pulled - t.pushBool, 0.2f, 2 * frame);
-    EXPECT_NEAR(t.arrived - t.pulled, 1 / (4 + 0.5f * fisher->fisher_Level), 2 * frame);
+    EXPECT_NEAR(t.pushBool - t.bite, pattern->catch_time / kDt, 2);
+    EXPECT_NEAR(t.pulled - t.pushBool, 0.2f / kDt, 2);
+    // Back in 0.25 s: home on the 16th frame.
+    EXPECT_EQ(t.arrived - t.pulled, 16);
     ASSERT_GT(t.reset, 0) << "the cycle ends back in the ready pose";
 
     // Delivered: the fish lies under the boat's pile point, counted by both storages.
@@ -102,12 +106,11 @@ TEST_F(CatchCycle, CastBiteHoldPullAndDelivery) {
 TEST_F(CatchCycle, AnEmptyCastEndsWithoutHapticOrCatch) {
     const FishScript* escaped = fish;
     const Timeline t = Run([&] { fish->transform().SetPosition(eng::Vec3(30, -0.6f, 30)); });
-    const float frame = kDt + 1e-4f;
     ASSERT_GT(t.landed, 0);
     EXPECT_LT(t.bite, 0) << "nothing bit";
     // Nothing bites: the catch clip comes after catch_idle_time, the pull at once.
-    EXPECT_NEAR(t.catchBool - t.landed, pattern->catch_idle_time, 2 * frame);
-    EXPECT_NEAR(t.pushBool - t.catchBool, kDt, frame + 1e-4f);
+    EXPECT_NEAR(t.catchBool - t.landed, pattern->catch_idle_time / kDt, 2);
+    EXPECT_EQ(t.pushBool - t.catchBool, 1);
     ASSERT_GT(t.reset, 0);
     EXPECT_EQ(Haptics(eng::HapticType::LightImpact), 0);
     EXPECT_EQ(player->myStorage->fishCount, 0);

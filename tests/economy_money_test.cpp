@@ -164,7 +164,7 @@ TEST_F(EconomyMoney, AScreenCoinRisesFromAboveTheEarnerAndFliesIntoTheCounter) {
     EXPECT_EQ(money->index, 1);
 
     int frames = StepUntil([&] { return !coin.isActive; }, 60);
-    EXPECT_EQ(frames, FramesToFly(hub->totalTime));
+    EXPECT_EQ(frames, kFlightFrames);
     EXPECT_FALSE(coin.gameObject().activeSelf());
     EXPECT_TRUE(money->moneyAnimator->IsInState(0, "popup"));
 }
@@ -208,7 +208,7 @@ TEST_F(EconomyMoney, PayingADealerWithTokensLowersCarriedAtTakeOffAndBankedAtLan
     EXPECT_EQ(carried->moneyCount, 29);
     EXPECT_EQ(gm->data.gameMoney, 30);
     int landedAt = StepUntil([&] { return gm->data.gameMoney < 30; }, 60);
-    EXPECT_EQ(landedAt, FramesToFly(0.5f));
+    EXPECT_EQ(landedAt, kFlightFrames);
     Step(120);
     EXPECT_EQ(carried->moneyCount, 18);
     EXPECT_EQ(gm->data.gameMoney, 18);

@@ -113,17 +113,8 @@ protected:
         return -1;
     }
 
-    // Frames of kDt a token flies before it lands: the first frame at which the flown time,
-    // summed as the token sums it, reaches the flight time.
-    static int FramesToFly(float flightTime) {
-        float flown = 0;
-        int frames = 0;
-        while (flown < flightTime) {
-            flown += kDt;
-            ++frames;
-        }
-        return frames;
-    }
+    // The hub's 0.5 s token flight lands on its 30th frame at 60 frames a second.
+    static constexpr int kFlightFrames = 30;
 
     int FlyingTokens() const {
         int n = 0;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 
 #include "economy/curve_manager.h"
 #include "economy/money.h"
@@ -41,33 +42,50 @@ protected:
 };
 
 TEST_F(EconomyToken, FliesAlongTheCurveAndLandsOnTheFirstFrameAfterTheFlownTimeReachesTheFlightTime) {
-    for (float flightTime : {0.5f, 0.3f, 0.25f}) {
-        SCOPED_TRACE(flightTime);
-        hub->totalTime = flightTime;
+    // At 60 frames a second a flight of T seconds lands on frame 60 T, and frame k is drawn
+    // at t = (k - 1) / (60 T): on the curve from (0,0,0) over (5,5,0) to (10,0,0) that is
+    // the point (10 t, 10 t (1 - t), 0).
+    struct Case {
+        float flightTime;
+        int landingFrame;
+    };
+    for (const Case& c : {Case{0.5f, 30}, Case{0.3f, 18}, Case{0.25f, 15}}) {
+        SCOPED_TRACE(c.flightTime);
+        hub->totalTime = c.flightTime;
         CurveMovement& token = MakeToken("Token", objType::money, nullptr);
         token.scaleCurve = eng::Curve::Linear(0, 0, 1, 2);
-        Vec3 a(0, 0, 0), b(5, 5, 0), c(10, 0, 0);
-        Launch(token, nullptr, 1, a, b, c);
-        float flown = 0;
-        int frame = 0;
-        Vec3 scale(0, 0, 0);
-        while (true) {
-            float t = flown / flightTime;
-            world->Step(kDt);
-            ++frame;
-            flown += kDt;
-            if (flown >= flightTime) break;
-            ASSERT_TRUE(token.isActive) << "landed early at frame " << frame;
-            EXPECT_EQ(token.transform().position(), CurveManager::Curve(a, b, c, t));
-            float s = token.scaleCurve.Evaluate(t);
-            scale = eng::Lerp(scale, Vec3(s, s, s), t);
-            EXPECT_EQ(token.transform().localScale(), scale);
+        Launch(token, nullptr, 1, Vec3(0, 0, 0), Vec3(5, 5, 0), Vec3(10, 0, 0));
+        for (int frame = 1; frame <= c.landingFrame; ++frame) {
+            ASSERT_TRUE(token.isActive) << "landed early, before frame " << frame;
+            Step(1);
+            const float t = static_cast<float>(frame - 1) / (60 * c.flightTime);
+            const Vec3 at = token.transform().position();
+            EXPECT_NEAR(at.x, 10 * t, 1e-4f) << "frame " << frame;
+            EXPECT_NEAR(at.y, 10 * t * (1 - t), 1e-4f) << "frame " << frame;
         }
-        EXPECT_FALSE(token.isActive) << "still flying at frame " << frame;
+        EXPECT_FALSE(token.isActive) << "still flying after frame " << c.landingFrame;
         EXPECT_FALSE(token.gameObject().activeSelf());
         EXPECT_EQ(token.elapsedTime(), 0.0f);
         world->Destroy(token.gameObject());
     }
+}
+
+TEST_F(EconomyToken, GrowsTowardItsScaleCurveByTheFlownShareOfTheFlight) {
+    // Each frame the scale moves the share t of the way to the curve's 2 t: from 0 to 1/450
+    // on frame 2 (t = 1/30), 0.010963 on frame 3, 0.91875 half way and 1.93095 on the
+    // landing frame, drawn at t = 29/30.
+    const std::map<int, float> expected = {{1, 0}, {2, 1.0f / 450}, {3, 0.010963f}, {16, 0.918755f}, {30, 1.930946f}};
+    CurveMovement& token = MakeToken("Token", objType::money, nullptr);
+    token.scaleCurve = eng::Curve::Linear(0, 0, 1, 2);
+    Launch(token, nullptr, 1);
+    for (int frame = 1; frame <= 30; ++frame) {
+        Step(1);
+        auto it = expected.find(frame);
+        if (it == expected.end()) continue;
+        EXPECT_NEAR(token.transform().localScale().x, it->second, 1e-5f) << "frame " << frame;
+        EXPECT_EQ(token.transform().localScale(), Vec3(token.transform().localScale().x)) << "frame " << frame;
+    }
+    EXPECT_FALSE(token.isActive);
 }
 
 TEST_F(EconomyToken, OnItsFirstFrameATokenLaunchedAtScaleZeroStaysAtZero) {
@@ -159,7 +177,7 @@ TEST_F(EconomyToken, ATokenTakenAgainInFlightDeliversItsFirstLoadAtOnceThenFlies
     EXPECT_EQ(coin.targetStorage, &second);
     EXPECT_EQ(coin.elapsedTime(), 0.0f);  // a whole new flight
     int frames = StepUntil([&] { return later() > 0; }, 60);
-    EXPECT_EQ(frames, FramesToFly(0.5f));
+    EXPECT_EQ(frames, kFlightFrames);
     EXPECT_EQ(first(), 1);
     EXPECT_EQ(sender.moneyCount, 0);
 }

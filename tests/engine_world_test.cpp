@@ -51,6 +51,19 @@ public:
             co_await eng::NextFrame();
         }
     }
+    // Stops itself from inside its own step number `last`, by its handle or with all others.
+    eng::Routine StopsItself(int last, bool byHandle, int* steps) {
+        for (;;) {
+            if (++*steps == last) {
+                if (byHandle)
+                    StopRoutine(self);
+                else
+                    StopAllRoutines();
+            }
+            co_await eng::NextFrame();
+        }
+    }
+    eng::RoutineHandle self;
 };
 
 class Quiet : public eng::Component {};
@@ -215,6 +228,24 @@ TEST_F(WorldTest, RoutinesStopByHandleOwnerAndDeactivation) {
     world.Step(0.02f);
     EXPECT_EQ(s3, 2);
     EXPECT_EQ(world.runningRoutineCount(), 0u);
+}
+
+TEST_F(WorldTest, ARoutineStoppedDuringItsOwnStepRunsNoFurther) {
+    for (bool byHandle : {false, true}) {
+        SCOPED_TRACE(byHandle ? "StopRoutine(its handle)" : "StopAllRoutines()");
+        auto& o = world.CreateObject("A");
+        Probe& p = AddProbe(o, "a");
+        int steps = 0;
+        p.self = p.StartRoutine(p.StopsItself(2, byHandle, &steps));
+        ASSERT_TRUE(p.self);
+        world.Step(0.02f);  // the second step stops it
+        EXPECT_EQ(steps, 2);
+        for (int i = 0; i < 4; ++i) world.Step(0.02f);
+        EXPECT_EQ(steps, 2);
+        EXPECT_EQ(world.runningRoutineCount(), 0u);
+        world.Destroy(o);
+        world.Step(0.02f);
+    }
 }
 
 TEST_F(WorldTest, StoppedHandleCannotStopALaterRoutineInTheSameSlot) {

@@ -168,9 +168,12 @@ TEST_F(FishSchoolTest, RespawnsFiveSecondsAfterTheLastDeathAtTheSlotOrigins) {
     EXPECT_EQ(school.aliveFishVal, 0);
     EXPECT_TRUE(school.respawn());
     EXPECT_FALSE(first.gameObject().activeSelf());
-    const double diedAt = eng::Time::time();
-    while (!second.gameObject().activeSelf() && eng::Time::time() < diedAt + 10) Step();
-    EXPECT_NEAR(eng::Time::time() - diedAt, FishPart::kRespawnDelay, kDt + 1e-4);
+    // Five seconds at 60 frames a second: still gone on frame 299, back on frame 300.
+    Step(299);
+    EXPECT_FALSE(second.gameObject().activeSelf());
+    EXPECT_TRUE(school.respawn());
+    Step();
+    ASSERT_TRUE(second.gameObject().activeSelf());
     EXPECT_EQ(school.aliveFishVal, 2);
     EXPECT_FALSE(school.respawn());
     for (FishType* slot : school.fishList) {

@@ -1,5 +1,7 @@
 // The hook and the net: flight times and the arrival radius, the landing splash, resting
 // points, and what each of them takes out of the water.
+#include <map>
+
 #include "tests/player_test_world.h"
 
 namespace avatar_test {
@@ -40,11 +42,72 @@ protected:
     }
 };
 
+// The floats a component shows through one of its field lists, by name.
+class FloatsShown : public eng::Fields {
+public:
+    std::map<std::string, float> floats;
+
+    void Float(const char* name, float& v) override { floats[name] = v; }
+    void Bool(const char*, bool&) override {}
+    void Int(const char*, int&) override {}
+    void String(const char*, std::string&) override {}
+    void Vector(const char*, eng::Vec3&) override {}
+    void Colour(const char*, eng::Color&) override {}
+    void CurveField(const char*, eng::Curve&) override {}
+    void Enum(const char*, int&, std::span<const char* const>) override {}
+    void Object(const char*, eng::GameObject*&) override {}
+    void TransformRef(const char*, eng::Transform*&) override {}
+    void ComponentRef(const char*, const eng::ComponentSlot&) override {}
+    void TemplateRef(const char*, eng::Template*&) override {}
+    void RecordRef(const char*, const eng::RecordSlot&) override {}
+    void List(const char*, const eng::ListSlot&) override {}
+    void Struct(const char*, const std::function<void(eng::Fields&)>&) override {}
+};
+
+// Every flight frame sets the speed from the fishing level, so it is shown as the hook's
+// state, and content that sets it (and would see no effect) is told so.
+TEST_F(HookTest, TheFlightSpeedIsStateTheGameSetsNotADesignerField) {
+    Aboard(0);
+    fisher->fisher_Level = 2;
+    FishScript& fish = MakeFish("Fish", fisher->transform().position() + eng::Vec3(1, -1, 9));
+    fisher->targetFish = &fish;
+    fisher->FindFish();
+    Step(3);
+    ASSERT_TRUE(hook->push);
+    FloatsShown designer, state;
+    hook->Fields(designer);
+    hook->State(state);
+    EXPECT_EQ(designer.floats.count("speed"), 0u);
+    EXPECT_EQ(designer.floats.count("Timer"), 0u);
+    EXPECT_FLOAT_EQ(state.floats["speed"], 3.0f);
+    EXPECT_NEAR(state.floats["Timer"], 3 * kDt, 1e-5f);
+
+    UseAvatarScenes();
+    test::WriteFile(contentDir / "scenes/authored_speed.json", R"({"objects": [
+      {"template": "Player/Avatar", "name": "Player",
+       "set": {"Rig/ArmR/Hand/Rods/Rod 0/Hook": {"HookScript": {"speed": 9}}}}]})");
+    EXPECT_FALSE(LoadScene("authored_speed.json"));
+    EXPECT_NE(ContentErrors().find("HookScript.speed: unknown field"), std::string::npos) << ContentErrors();
+}
+
 TEST_F(HookTest, FlightsTakeTheTimeTheLevelGivesAndArriveWithinTheRadius) {
-    for (int level : {0, 2, 5}) {
-        SCOPED_TRACE("fishing level " + std::to_string(level));
+    // Out at 2 + 0.5 x level curve lengths a second, back at 4 + 0.5 x level. The first
+    // frame of a flight sits at the curve's start, and one frame short of its end the hook
+    // is still outside the arrival radius, so it lands on the frame the curve is done:
+    // 1 + 60 / speed frames at 60 frames a second.
+    struct Case {
+        int level;
+        int outFrames, backFrames;
+    };
+    const Case cases[] = {
+        {0, 31, 16},  // 0.5 s out, 0.25 s back
+        {2, 21, 13},  // 1/3 s out, 0.2 s back
+        {4, 16, 11},  // 0.25 s out, 1/6 s back
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("fishing level " + std::to_string(c.level));
         Aboard(0);
-        fisher->fisher_Level = level;
+        fisher->fisher_Level = c.level;
         FishScript& fish = MakeFish("Fish", fisher->transform().position() + eng::Vec3(1, -1, 9));
         fisher->targetFish = &fish;
         fisher->FindFish();
@@ -52,9 +115,7 @@ TEST_F(HookTest, FlightsTakeTheTimeTheLevelGivesAndArriveWithinTheRadius) {
         EXPECT_EQ(hook->transform().parent(), &fisher->transform());
 
         const Flight out = Fly(false);
-        const float outTime = 1 / (2 + 0.5f * level);
-        EXPECT_LE(out.frames * kDt, outTime + 2 * kDt);
-        EXPECT_GE(out.frames * kDt, outTime - 0.05f) << "arrival only near the end of the curve";
+        EXPECT_EQ(out.frames, c.outFrames);
         EXPECT_LT(out.sqrAtArrival, HookScript::kArriveSqrDistance);
         EXPECT_GE(out.sqrBefore, HookScript::kArriveSqrDistance) << "arrives on the first frame inside the radius";
         EXPECT_TRUE(hook->splashParticle->isPlaying());
@@ -68,9 +129,7 @@ TEST_F(HookTest, FlightsTakeTheTimeTheLevelGivesAndArriveWithinTheRadius) {
 
         fisher->GetHook();
         const Flight back = Fly(true);
-        const float backTime = 1 / (4 + 0.5f * level);
-        EXPECT_LE(back.frames * kDt, backTime + 2 * kDt);
-        EXPECT_GE(back.frames * kDt, backTime - 0.05f);
+        EXPECT_EQ(back.frames, c.backFrames);
         EXPECT_LT(back.sqrAtArrival, HookScript::kArriveSqrDistance);
         EXPECT_GE(back.sqrBefore, HookScript::kArriveSqrDistance);
         EXPECT_FALSE(fisher->catch_idle);

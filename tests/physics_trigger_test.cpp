@@ -255,6 +255,20 @@ TEST_F(PhysicsTriggers, HookThatSpawnsCollidersHasThemJoinNextStep) {
     EXPECT_EQ(next[3], "Fry enter Zone");
 }
 
+TEST_F(PhysicsTriggers, HookThatStepsThePhysicsAgainIsIgnored) {
+    eng::SphereCollider& zone = Sphere("Zone", 0, true);
+    Sphere("Fish", 0.8f, false);
+    auto& physics = world.Service<eng::PhysicsWorld>();
+    bool steppedAgain = false;
+    zone.gameObject().GetComponent<TriggerProbe>()->action = [&](const char*, eng::Collider&) {
+        if (steppedAgain) return;
+        steppedAgain = true;
+        physics.PhysicsStep();
+    };
+    EXPECT_EQ(Step(), (Log{"Zone enter Fish", "Fish enter Zone"}));
+    EXPECT_EQ(Step(), (Log{"Zone stay Fish", "Fish stay Zone"}));
+}
+
 TEST_F(PhysicsTriggers, ShapesFollowRotationAndScaleOfTheirObject) {
     // A long thin trigger box turned to point at the fish; before turning it misses.
     eng::GameObject& gate = world.CreateObject("Gate");

@@ -250,8 +250,9 @@ TEST_F(ShippedGameTest, IslandAfterTheFadeShowsTheWorldAndTheHud) {
 
 TEST_F(ShippedGameTest, ClosingTheWindowWritesTheSave) {
     const fs::path save = dir_ / "data" / "save.data";
-    ASSERT_EQ(Run("--frames 150 --size 180x320"), 0) << output_;
-    EXPECT_NE(output_.find("GameManager: progress saved"), std::string::npos) << output_;
+    // Stepped by the frame, not the clock: 150 frames are 2.5 s of game time on any machine.
+    ASSERT_EQ(Run("--fixed-step --frames 150 --size 180x320"), 0) << output_;
+    EXPECT_NE(output_.find("2.500 [info] GameManager: progress saved"), std::string::npos) << output_;
     ASSERT_TRUE(fs::exists(save));
     EXPECT_EQ(fs::file_size(save), 607u);
 }

@@ -8,6 +8,7 @@
 
 #include "core/game_types.h"
 #include "engine/anim_controller.h"
+#include "engine/resource_kind.h"
 #include "engine/world_core.h"
 #include "platform/animation.h"
 #include "platform/registry.h"
