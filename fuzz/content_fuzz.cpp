@@ -11,7 +11,7 @@
 
 #include "core/game_types.h"
 #include "core/sa.h"
-#include "platform/animation.h"
+#include "engine/anim_controller.h"
 #include "platform/log.h"
 #include "platform/registry.h"
 #include "platform/resources.h"

@@ -5,7 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/animation.h"
+#include "engine/anim_controller.h"
+#include "engine/anim_state_machine.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string_view text(reinterpret_cast<const char*>(data), size);

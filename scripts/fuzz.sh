@@ -25,7 +25,11 @@ if [ ! -f "$BUILD/CMakeCache.txt" ]; then
   cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DREELPORT_FUZZ=ON \
     -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 "${launcher[@]}" >/dev/null
 fi
-cmake --build "$BUILD" --target fuzz_targets -j "$JOBS" >/dev/null
+if ! cmake --build "$BUILD" --target fuzz_targets -j "$JOBS" >"$BUILD/build.log" 2>&1; then
+  grep -E 'error|Error' "$BUILD/build.log" | head -40
+  echo "fuzz: the fuzz targets do not build (log: $BUILD/build.log)"
+  exit 2
+fi
 
 # Reproducers too big to keep in the repository are written here on each run.
 generated="$BUILD/regressions"
