@@ -1,5 +1,7 @@
 #include "ui/button_click.h"
 
+#include <algorithm>
+
 #include "core/sa.h"
 #include "platform/time.h"
 
@@ -37,7 +39,10 @@ void ButtonClick::OnDisable() {
 void ButtonClick::Update() {
     const bool held = button_ && button_->pressed();
     const eng::Vec3 target = held ? restScale_ * pressedScale : restScale_;
-    transform().SetLocalScale(eng::MoveTowards(transform().localScale(), target, scaleSpeed * eng::Time::unscaledDeltaTime()));
+    const float step = scaleSpeed * eng::Time::unscaledDeltaTime();
+    eng::Vec3 scale = transform().localScale();
+    for (int axis = 0; axis < 3; ++axis) scale[axis] += std::clamp(target[axis] - scale[axis], -step, step);
+    transform().SetLocalScale(scale);
 }
 
 void ButtonClick::Clicked() {
