@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
     app.add_option("--data-dir", options.dataDir, "folder for the save file (default: the per-user data folder)")
         ->type_name("DIR");
     app.add_option("--content-dir", options.contentDir, "content folder (default: the built-in one)")->type_name("DIR");
-    app.add_flag("--accept-privacy", options.acceptPrivacy, "answer the privacy notice with OK (headless)");
+    app.add_flag("--accept-privacy", options.acceptPrivacy, "headless: answer an alert dialog with OK (the start-up shows none today)");
     app.add_option("--screenshot", options.screenshot, "render offscreen and write a PNG after --frames frames")
         ->type_name("FILE");
     app.add_option("--size", size, "window or screenshot size (default 540x960)")->type_name("WxH");
@@ -114,6 +114,12 @@ int main(int argc, char** argv) {
     if (!options.contentDir.empty()) eng::Resources::SetContentRoot(options.contentDir);
     eng::RegisterEngineTypes();
     RegisterGameTypes();
+    if (!eng::Registry::Get().conflicts().empty()) {
+        // A scene naming a type would get whichever registration came first.
+        std::fprintf(stderr, "reelport: the component types are registered wrongly:\n");
+        for (const std::string& c : eng::Registry::Get().conflicts()) std::fprintf(stderr, "  %s\n", c.c_str());
+        return kRefused;
+    }
     if (options.acceptPrivacy) eng::Alerts::SetAutoAnswer(0);
 
     eng::World world;

@@ -30,14 +30,14 @@ GlProgram::~GlProgram() {
 }
 
 bool GlProgram::Build(const char* name, const char* vertexBody, const char* fragmentBody, std::string& error,
-                      const char* fragmentLibrary) {
+                      const char* library) {
     std::string log;
-    GLuint vs = Compile(GL_VERTEX_SHADER, "", vertexBody, log);
+    GLuint vs = Compile(GL_VERTEX_SHADER, library, vertexBody, log);
     if (!vs) {
         error = std::string(name) + " vertex shader: " + log;
         return false;
     }
-    GLuint fs = Compile(GL_FRAGMENT_SHADER, fragmentLibrary, fragmentBody, log);
+    GLuint fs = Compile(GL_FRAGMENT_SHADER, library, fragmentBody, log);
     if (!fs) {
         glDeleteShader(vs);
         error = std::string(name) + " fragment shader: " + log;
@@ -68,3 +68,4 @@ void SetUniform(GLint location, const eng::Vec3& v) { glUniform3f(location, v.x,
 void SetUniform(GLint location, const eng::Color& c) { glUniform4f(location, c.r, c.g, c.b, c.a); }
 void SetUniform(GLint location, float v) { glUniform1f(location, v); }
 void SetUniform(GLint location, eng::Vec2 v) { glUniform2f(location, v.x, v.y); }
+void SetUniform(GLint location, int v) { glUniform1i(location, v); }

@@ -15,9 +15,9 @@ public:
     GlProgram& operator=(const GlProgram&) = delete;
     ~GlProgram();
 
-    // `fragmentLibrary` goes between the version line and the fragment body (shared functions).
+    // `library` goes between the version line and each body (uniforms and functions both share).
     bool Build(const char* name, const char* vertexBody, const char* fragmentBody, std::string& error,
-               const char* fragmentLibrary = "");
+               const char* library = "");
     void Use() const { glUseProgram(id_); }
     GLint Uniform(const char* name) const { return glGetUniformLocation(id_, name); }
     GLuint id() const { return id_; }
@@ -32,3 +32,4 @@ void SetUniform(GLint location, const eng::Vec3& v);
 void SetUniform(GLint location, const eng::Color& c);
 void SetUniform(GLint location, float v);
 void SetUniform(GLint location, eng::Vec2 v);
+void SetUniform(GLint location, int v);

@@ -1,33 +1,58 @@
 #include "app/renderer_meshes.h"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace {
 
+// Faces are flat, so lighting them once per corner is exact and keeps the per-pixel work
+// (the software rasteriser's whole cost) to the shadow lookup and the fog.
 const char* kVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
 uniform mat4 uViewProj;
-out vec3 vNormal;
-out vec3 vWorld;
+uniform vec4 uColor;
+out vec3 vAmbient;
+out vec3 vSun;
+out vec4 vShadow;
+out float vFog;
 void main() {
     vec4 world = uModel * vec4(aPosition, 1.0);
-    vWorld = world.xyz;
-    vNormal = uNormalMatrix * aNormal;
+    vec3 n = normalize(uNormalMatrix * aNormal);
+    vFog = FogDepth(world.xyz);
+    vAmbient = Ambient(uColor.rgb);
+    vSun = Sun(uColor.rgb, n);
+    vShadow = ShadowCoord(world.xyz, n);
     gl_Position = uViewProj * world;
 }
 )";
 
 const char* kFragment = R"(
 uniform vec4 uColor;
-in vec3 vNormal;
-in vec3 vWorld;
+in vec3 vAmbient;
+in vec3 vSun;
+in vec4 vShadow;
+in float vFog;
 out vec4 fragColor;
 void main() {
-    fragColor = vec4(Fogged(Lit(uColor.rgb, normalize(vNormal)), vWorld), uColor.a);
+    fragColor = vec4(Fogged(vAmbient + vSun * Sunlit(vShadow), vFog), uColor.a);
 }
+)";
+
+// Shadow casters: depth only.
+const char* kDepthVertex = R"(
+layout(location = 0) in vec3 aPosition;
+uniform mat4 uModel;
+uniform mat4 uLightViewProj;
+void main() {
+    gl_Position = uLightViewProj * uModel * vec4(aPosition, 1.0);
+}
+)";
+
+const char* kDepthFragment = R"(
+void main() {}
 )";
 
 }  // namespace
@@ -44,11 +69,20 @@ bool MeshPass::Init(std::string& error) {
     uViewProj_ = program_.Uniform("uViewProj");
     uColor_ = program_.Uniform("uColor");
     light_.Find(program_);
+    if (!depthProgram_.Build("shadow casters", kDepthVertex, kDepthFragment, error)) return false;
+    uDepthModel_ = depthProgram_.Uniform("uModel");
+    uLightViewProj_ = depthProgram_.Uniform("uLightViewProj");
 
     std::vector<eng::MeshVertex> all;
     for (int i = 0; i < eng::kPrimitiveMeshCount; ++i) {
         const auto& v = eng::PrimitiveVertices(static_cast<eng::PrimitiveMesh>(i));
-        ranges_[i] = {static_cast<GLint>(all.size()), static_cast<GLsizei>(v.size())};
+        eng::Vec3 low(1e9f), high(-1e9f);
+        for (const eng::MeshVertex& vertex : v) {
+            low = glm::min(low, vertex.position);
+            high = glm::max(high, vertex.position);
+        }
+        ranges_[i] = {static_cast<GLint>(all.size()), static_cast<GLsizei>(v.size()), (low + high) * 0.5f,
+                      (high - low) * 0.5f};
         all.insert(all.end(), v.begin(), v.end());
     }
     glGenVertexArrays(1, &vao_);
@@ -64,8 +98,20 @@ bool MeshPass::Init(std::string& error) {
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(eng::MeshVertex),
                           reinterpret_cast<const void*>(offsetof(eng::MeshVertex, normal)));
     glBindVertexArray(0);
+    opaque_.reserve(1024);
     blended_.reserve(64);
     return true;
+}
+
+float MeshPass::NearestDistance(const eng::MeshRenderer& r, const eng::Vec3& eye) const {
+    const Range& range = ranges_[static_cast<int>(r.mesh)];
+    const eng::Mat4 model = r.transform().localToWorldMatrix();
+    const eng::Vec3 centre(model * eng::Vec4(range.centre, 1));
+    const glm::mat3 linear(model);
+    const eng::Vec3 half = glm::abs(linear[0]) * range.halfSize.x + glm::abs(linear[1]) * range.halfSize.y +
+                           glm::abs(linear[2]) * range.halfSize.z;
+    const eng::Vec3 nearest = glm::clamp(eye, centre - half, centre + half);
+    return glm::dot(nearest - eye, nearest - eye);
 }
 
 void MeshPass::DrawOne(const eng::MeshRenderer& r) {
@@ -81,6 +127,30 @@ void MeshPass::DrawOne(const eng::MeshRenderer& r) {
     ++drawCalls_;
 }
 
+void MeshPass::DrawCasters(const eng::Mat4& lightViewProjection, const std::vector<eng::MeshRenderer*>& renderers) {
+    depthProgram_.Use();
+    SetUniform(uLightViewProj_, lightViewProjection);
+    glBindVertexArray(vao_);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    // Both sides: open shapes (planes) cast too. The slope-scaled offset keeps lit faces from
+    // shadowing themselves in stripes.
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(2.0f, 4.0f);
+    for (const eng::MeshRenderer* r : renderers) {
+        // See-through meshes (fading pop-ups, glass) let the light through.
+        if (r->color.a < 0.999f) continue;
+        SetUniform(uDepthModel_, r->transform().localToWorldMatrix());
+        const Range& range = ranges_[static_cast<int>(r->mesh)];
+        glDrawArrays(GL_TRIANGLES, range.first, range.count);
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glBindVertexArray(0);
+}
+
 void MeshPass::Draw(const RenderView& view, const std::vector<eng::MeshRenderer*>& renderers) {
     drawCalls_ = 0;
     program_.Use();
@@ -93,15 +163,17 @@ void MeshPass::Draw(const RenderView& view, const std::vector<eng::MeshRenderer*
     glCullFace(GL_BACK);
     glDisable(GL_BLEND);
 
+    opaque_.clear();
     blended_.clear();
     for (const eng::MeshRenderer* r : renderers) {
         if (r->color.a <= 0) continue;
-        if (r->color.a < 0.999f) {
+        if (r->color.a < 0.999f)
             blended_.push_back(r);
-            continue;
-        }
-        DrawOne(*r);
+        else
+            opaque_.push_back({NearestDistance(*r, view.eye), r});
     }
+    std::sort(opaque_.begin(), opaque_.end(), [](const Opaque& a, const Opaque& b) { return a.distance < b.distance; });
+    for (const Opaque& o : opaque_) DrawOne(*o.renderer);
     if (!blended_.empty()) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

@@ -1,6 +1,8 @@
 #pragma once
 // Every MeshRenderer: the primitives live in one vertex buffer, uploaded once; each renderer
-// is one draw of its primitive's range. Opaque first, then see-through ones blended.
+// is one draw of its primitive's range. Opaque first, nearest first so the depth test spares
+// the pixels of what lies behind (the stacked island grounds above all), then see-through
+// ones blended.
 #include <string>
 #include <vector>
 
@@ -17,19 +19,29 @@ public:
 
     bool Init(std::string& error);
     void Draw(const RenderView& view, const std::vector<eng::MeshRenderer*>& renderers);
+    // Depth of every opaque renderer as the sun sees it, into the bound shadow map.
+    void DrawCasters(const eng::Mat4& lightViewProjection, const std::vector<eng::MeshRenderer*>& renderers);
     int drawCalls() const { return drawCalls_; }
 
 private:
     struct Range {
         GLint first = 0;
         GLsizei count = 0;
+        eng::Vec3 centre{0}, halfSize{0};  // of the primitive's own bounding box
     };
+    struct Opaque {
+        float distance;  // squared, from the eye to the nearest point of the world bounding box
+        const eng::MeshRenderer* renderer;
+    };
+    float NearestDistance(const eng::MeshRenderer& r, const eng::Vec3& eye) const;
     void DrawOne(const eng::MeshRenderer& r);
-    GlProgram program_;
+    GlProgram program_, depthProgram_;
     GLuint vao_ = 0, vbo_ = 0;
     Range ranges_[eng::kPrimitiveMeshCount];
+    std::vector<Opaque> opaque_;
     std::vector<const eng::MeshRenderer*> blended_;
     GLint uModel_ = -1, uNormal_ = -1, uViewProj_ = -1, uColor_ = -1;
+    GLint uDepthModel_ = -1, uLightViewProj_ = -1;
     LightUniforms light_;
     int drawCalls_ = 0;
 };

@@ -3,12 +3,23 @@
 #include "engine/render_service.h"
 
 bool SceneRenderer::Init(std::string& error) {
-    return meshes_.Init(error) && water_.Init(error) && unlit_.Init(error);
+    return shadowMap_.Init(error) && meshes_.Init(error) && water_.Init(error) && unlit_.Init(error);
 }
 
 void SceneRenderer::Render(eng::World& world, int width, int height) {
     eng::RenderService& scene = world.Service<eng::RenderService>();
     view_ = MakeRenderView(eng::Camera::MainIn(world), width, height, static_cast<float>(world.time().time));
+    GLint target = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
+    if (shadowMap_.Fit(view_)) {
+        shadowMap_.BeginCasters();
+        meshes_.DrawCasters(shadowMap_.lightViewProjection(), scene.meshRenderers);
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+    }
+    glActiveTexture(GL_TEXTURE0 + kShadowTextureUnit);
+    glBindTexture(GL_TEXTURE_2D, shadowMap_.texture());
+    glActiveTexture(GL_TEXTURE0);
+
     const eng::Color& sky = view_.environment.background;
     glViewport(0, 0, width, height);
     glDepthMask(GL_TRUE);

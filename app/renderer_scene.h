@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/renderer_meshes.h"
+#include "app/renderer_shadow_map.h"
 #include "app/renderer_unlit.h"
 #include "app/renderer_water.h"
 #include "platform/world.h"
@@ -10,12 +11,14 @@
 class SceneRenderer {
 public:
     bool Init(std::string& error);
-    // Clears to the camera's background and draws meshes, the sea, lines and particles.
+    // Draws the sun's shadow map, then clears the bound framebuffer to the camera's background
+    // and draws meshes, the sea, lines and particles into it.
     void Render(eng::World& world, int width, int height);
     const RenderView& lastView() const { return view_; }
     int drawCalls() const { return meshes_.drawCalls(); }
 
 private:
+    ShadowMap shadowMap_;
     MeshPass meshes_;
     WaterPass water_;
     UnlitPass unlit_;

@@ -13,11 +13,11 @@ layout(location = 2) in vec4 aColor;
 uniform mat4 uViewProj;
 out vec2 vUv;
 out vec4 vColor;
-out vec3 vWorld;
+out float vFog;
 void main() {
     vUv = aUv;
     vColor = aColor;
-    vWorld = aPosition;
+    vFog = FogDepth(aPosition);
     gl_Position = uViewProj * vec4(aPosition, 1.0);
 }
 )";
@@ -25,13 +25,13 @@ void main() {
 const char* kFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
-in vec3 vWorld;
+in float vFog;
 out vec4 fragColor;
 void main() {
     float edge = length(vUv * 2.0 - 1.0);
     float alpha = vColor.a * (1.0 - smoothstep(0.6, 1.0, edge));
     if (alpha <= 0.004) discard;
-    fragColor = vec4(Fogged(vColor.rgb, vWorld), alpha);
+    fragColor = vec4(Fogged(vColor.rgb, vFog), alpha);
 }
 )";
 

@@ -16,6 +16,7 @@ RenderView MakeRenderView(const eng::Camera* camera, int width, int height, floa
         v.eye = t.position();
         v.right = t.right();
         v.up = t.up();
+        v.forward = t.forward();
         v.environment = camera->environment;
     } else {
         v.eye = {0, 5, -10};
@@ -24,6 +25,7 @@ RenderView MakeRenderView(const eng::Camera* camera, int width, int height, floa
         v.projection = glm::perspectiveLH_NO(glm::radians(60.0f), aspect, 0.3f, 1000.0f);
         v.right = rotation * eng::Vec3(1, 0, 0);
         v.up = rotation * eng::Vec3(0, 1, 0);
+        v.forward = rotation * eng::Vec3(0, 0, 1);
     }
     v.viewProjection = v.projection * v.view;
     return v;

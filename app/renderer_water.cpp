@@ -18,6 +18,8 @@ uniform float uRadius;
 uniform float uTime;
 uniform float uLevel;
 out vec3 vWorld;
+out vec4 vShadow;
+out float vFog;
 float Wave(vec2 p) {
     return 0.10 * sin(0.45 * p.x + 1.3 * uTime)
          + 0.07 * sin(0.31 * p.y - 0.9 * uTime + 1.7)
@@ -26,6 +28,8 @@ float Wave(vec2 p) {
 void main() {
     vec2 p = uCenter + aGrid * uRadius;
     vWorld = vec3(p.x, uLevel + Wave(p), p.y);
+    vShadow = ShadowCoord(vWorld, vec3(0.0, 1.0, 0.0));
+    vFog = FogDepth(vWorld);
     gl_Position = uViewProj * vec4(vWorld, 1.0);
 }
 )";
@@ -33,13 +37,17 @@ void main() {
 const char* kFragment = R"(
 uniform vec4 uColor;
 in vec3 vWorld;
+in vec4 vShadow;
+in float vFog;
 out vec4 fragColor;
 void main() {
     vec3 n = normalize(cross(dFdx(vWorld), dFdy(vWorld)));
     if (n.y < 0.0) n = -n;
     vec3 toEye = normalize(uEye - vWorld);
     float glint = pow(max(dot(reflect(-uLightDir, n), toEye), 0.0), 24.0) * 0.35;
-    fragColor = vec4(Fogged(Lit(uColor.rgb, n) + uLightColor * glint, vWorld), uColor.a);
+    float sunlit = Sunlit(vShadow);
+    vec3 color = Ambient(uColor.rgb) + (Sun(uColor.rgb, n) + uLightColor * glint) * sunlit;
+    fragColor = vec4(Fogged(color, vFog), uColor.a);
 }
 )";
 

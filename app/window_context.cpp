@@ -48,6 +48,14 @@ void RequestCoreContext(bool multisample) {
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, multisample ? 4 : 0);
 }
 
+// Mesa's software rasterisers: every sample is shaded on the CPU, so four samples a pixel
+// cost four times the frame.
+bool SoftwareRenderer() {
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    return renderer && (std::strstr(renderer, "llvmpipe") || std::strstr(renderer, "softpipe") ||
+                        std::strstr(renderer, "Software Rasterizer"));
+}
+
 }  // namespace
 
 bool WindowContext::OpenDisplay(std::string& why) {
@@ -66,12 +74,17 @@ bool WindowContext::Create(const char* title, int width, int height, bool hidden
     if (!InitVideo(!hidden, error)) return false;
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     flags |= hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_RESIZABLE;
-    // Smooth edges on screen where the driver offers it; the offscreen path draws into its own target.
+    // Smooth edges on screen where a GPU offers them; the offscreen path draws into its own
+    // target, and a software rasteriser would not hold the frame rate with them.
     for (bool multisample : {!hidden, false}) {
         RequestCoreContext(multisample);
         window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
         if (!window) continue;
         glContext = SDL_GL_CreateContext(window);
+        if (glContext && multisample && SDL_GL_MakeCurrent(window, glContext) == 0 && SoftwareRenderer()) {
+            SDL_GL_DeleteContext(glContext);
+            glContext = nullptr;
+        }
         if (glContext) break;
         SDL_DestroyWindow(window);
         window = nullptr;

@@ -9,7 +9,9 @@ void LoadBlackImage::Init() {
     if (!SA::Settings) return;
     auto* image = GetComponent<eng::Image>();
     if (!image) return;
-    image->SetEnabled(SA::Settings->loadSettings.loadingStyle == LoadingStyle::black);
+    // The whole object, not only its image: what is drawn on the loading image (the logo)
+    // must not stay over the loading screen's own title.
+    gameObject().SetActive(SA::Settings->loadSettings.loadingStyle == LoadingStyle::black);
     image->color = SA::Settings->loadSettings.loadingColor;
 }
 

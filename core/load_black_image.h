@@ -3,7 +3,8 @@
 
 namespace StandardAssets {
 
-// The black loading image of scene 0: shown only with the black loading style.
+// The black loading image of scene 0, with what is drawn on it: shown only with the black
+// loading style.
 class LoadBlackImage : public eng::Component {
 public:
     void Awake() override { Init(); }

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <iterator>
 
 #include "engine/anim_controller.h"
 
@@ -6,6 +7,25 @@
 #include "platform/log.h"
 
 namespace eng {
+
+namespace {
+// In the order of AnimParamType.
+constexpr const char* kParamTypeNames[] = {"bool", "float", "int", "trigger"};
+}  // namespace
+
+const char* AnimParamTypeName(AnimParamType type) {
+    auto i = static_cast<std::size_t>(type);
+    return i < std::size(kParamTypeNames) ? kParamTypeNames[i] : "?";
+}
+
+bool AnimParamTypeFromName(std::string_view name, AnimParamType& out) {
+    for (std::size_t i = 0; i < std::size(kParamTypeNames); ++i)
+        if (name == kParamTypeNames[i]) {
+            out = static_cast<AnimParamType>(i);
+            return true;
+        }
+    return false;
+}
 
 int AnimatorController::FindParameter(std::string_view name) const {
     std::uint32_t hash = AnimNameHash(name);

@@ -85,6 +85,11 @@ constexpr std::uint32_t AnimNameHash(std::string_view name) {
     return h;
 }
 
+// A parameter type as controllers spell it: "bool", "float", "int", "trigger".
+const char* AnimParamTypeName(AnimParamType type);
+// False for a name that is no parameter type.
+bool AnimParamTypeFromName(std::string_view name, AnimParamType& out);
+
 struct AnimParamValue {
     bool b = false;  // bool and trigger
     int i = 0;

@@ -70,64 +70,28 @@ private:
         return &*it;
     }
 
-    bool ReadString(const json& object, const char* key, const std::string& field, std::string& out, bool required) {
+    // A scalar at `key`; false, with the error filed, when it is of the wrong kind or (when
+    // `required`) missing.
+    template <class T>
+    bool Read(const json& object, const char* key, const std::string& field, T& out, bool required) {
         auto it = object.find(key);
         if (it == object.end()) {
             if (required) Error(Member(field, key), "missing");
             return false;
         }
-        if (!it->is_string()) {
-            Error(Member(field, key), "expected a string");
+        if (const char* problem = ReadScalar(*it, out)) {
+            Error(Member(field, key), problem);
             return false;
         }
-        out = it->get<std::string>();
         return true;
     }
 
     bool ReadName(const json& object, const std::string& field, std::string& out) {
-        if (!ReadString(object, "name", field, out, true)) return false;
+        if (!Read(object, "name", field, out, true)) return false;
         if (out.empty()) {
             Error(Member(field, "name"), "must not be empty");
             return false;
         }
-        return true;
-    }
-
-    bool ReadNumber(const json& object, const char* key, const std::string& field, float& out, bool required) {
-        auto it = object.find(key);
-        if (it == object.end()) {
-            if (required) Error(Member(field, key), "missing");
-            return false;
-        }
-        if (!JsonToFloat(*it, out)) {
-            Error(Member(field, key), it->is_number() ? "beyond the range of a float" : "expected a number");
-            return false;
-        }
-        return true;
-    }
-
-    bool ReadInteger(const json& object, const char* key, const std::string& field, int& out) {
-        auto it = object.find(key);
-        if (it == object.end()) return false;
-        if (!it->is_number_integer()) {
-            Error(Member(field, key), "expected a whole number");
-            return false;
-        }
-        if (!JsonToInt(*it, out)) {
-            Error(Member(field, key), "beyond the range of a 32-bit integer");
-            return false;
-        }
-        return true;
-    }
-
-    bool ReadBool(const json& object, const char* key, const std::string& field, bool& out) {
-        auto it = object.find(key);
-        if (it == object.end()) return false;
-        if (!it->is_boolean()) {
-            Error(Member(field, key), "expected true or false");
-            return false;
-        }
-        out = it->get<bool>();
         return true;
     }
 
@@ -146,22 +110,16 @@ private:
                 continue;
             }
             std::string type;
-            if (!ReadString(p, "type", field, type, true)) continue;
-            if (type == "bool") {
-                param.type = AnimParamType::Bool;
-                ReadBool(p, "default", field, param.defaultValue.b);
-            } else if (type == "trigger") {
-                param.type = AnimParamType::Trigger;
-                ReadBool(p, "default", field, param.defaultValue.b);
-            } else if (type == "float") {
-                param.type = AnimParamType::Float;
-                ReadNumber(p, "default", field, param.defaultValue.f, false);
-            } else if (type == "int") {
-                param.type = AnimParamType::Int;
-                ReadInteger(p, "default", field, param.defaultValue.i);
-            } else {
+            if (!Read(p, "type", field, type, true)) continue;
+            if (!AnimParamTypeFromName(type, param.type)) {
                 Error(Member(field, "type"), "unknown parameter type \"" + type + "\" (bool, float, int, trigger)");
                 continue;
+            }
+            switch (param.type) {
+                case AnimParamType::Bool:
+                case AnimParamType::Trigger: Read(p, "default", field, param.defaultValue.b, false); break;
+                case AnimParamType::Float: Read(p, "default", field, param.defaultValue.f, false); break;
+                case AnimParamType::Int: Read(p, "default", field, param.defaultValue.i, false); break;
             }
             param.hash = AnimNameHash(param.name);
             out_.parameters.push_back(std::move(param));
@@ -195,12 +153,12 @@ private:
                 Error(Member(field, "name"), "clip \"" + clip.name + "\" is declared twice");
                 continue;
             }
-            if (!ReadNumber(c, "length", field, clip.length, true)) continue;
+            if (!Read(c, "length", field, clip.length, true)) continue;
             if (clip.length <= 0) {
                 Error(Member(field, "length"), "must be greater than 0");
                 continue;
             }
-            ReadBool(c, "loop", field, clip.loop);
+            Read(c, "loop", field, clip.loop, false);
             if (const json* events = ArrayAt(c, "events", field, false)) ParseEvents(*events, Member(field, "events"), clip);
             if (const json* tracks = ArrayAt(c, "tracks", field, false)) ParseTracks(*tracks, Member(field, "tracks"), clip);
             out_.clips.push_back(std::move(clip));
@@ -215,8 +173,8 @@ private:
             CheckKeys(e, field, {"time", "function", "int", "float", "string"});
             AnimClipEvent event;
             std::string function;
-            bool ok = ReadNumber(e, "time", field, event.time, true);
-            ok = ReadString(e, "function", field, function, true) && ok;
+            bool ok = Read(e, "time", field, event.time, true);
+            ok = Read(e, "function", field, function, true) && ok;
             if (!ok) continue;
             if (event.time < 0 || event.time > clip.length) {
                 Error(Member(field, "time"), "must lie within the clip (0 to " + std::to_string(clip.length) + ")");
@@ -241,13 +199,13 @@ private:
             return false;
         }
         if (e.contains("int")) {
-            if (!ReadInteger(e, "int", field, arg.i)) return false;
+            if (!Read(e, "int", field, arg.i, false)) return false;
             arg.kind = OpArg::Kind::Int;
         } else if (e.contains("float")) {
-            if (!ReadNumber(e, "float", field, arg.f, true)) return false;
+            if (!Read(e, "float", field, arg.f, true)) return false;
             arg.kind = OpArg::Kind::Float;
         } else if (e.contains("string")) {
-            if (!ReadString(e, "string", field, arg.s, true)) return false;
+            if (!Read(e, "string", field, arg.s, true)) return false;
             arg.kind = OpArg::Kind::String;
         }
         return true;
@@ -260,7 +218,7 @@ private:
             if (!IsObject(t, field)) continue;
             CheckKeys(t, field, {"path", "position", "rotation", "scale"});
             AnimTrack track;
-            if (!ReadString(t, "path", field, track.path, true)) continue;
+            if (!Read(t, "path", field, track.path, true)) continue;
             bool ok = ParseKeys(t, "position", field, clip.length, track.position);
             ok = ParseKeys(t, "rotation", field, clip.length, track.rotation) && ok;
             ok = ParseKeys(t, "scale", field, clip.length, track.scale) && ok;
@@ -313,7 +271,7 @@ private:
         CheckKeys(l, field, {"name", "weight", "default", "states", "transitions"});
         AnimLayer layer;
         ReadName(l, field, layer.name);
-        if (ReadNumber(l, "weight", field, layer.weight, false) && (layer.weight < 0 || layer.weight > 1)) {
+        if (Read(l, "weight", field, layer.weight, false) && (layer.weight < 0 || layer.weight > 1)) {
             Error(Member(field, "weight"), "must lie within 0 to 1");
             layer.weight = Clamp01(layer.weight);
         }
@@ -323,7 +281,7 @@ private:
         for (std::size_t i = 0; i < states->size(); ++i)
             ParseState((*states)[i], Indexed(Member(field, "states"), i), layer);
         std::string defaultState;
-        if (ReadString(l, "default", field, defaultState, false)) {
+        if (Read(l, "default", field, defaultState, false)) {
             layer.defaultState = FindStateIn(layer, defaultState);
             if (layer.defaultState < 0) {
                 Error(Member(field, "default"), "no state \"" + defaultState + "\" in layer \"" + layer.name + "\"");
@@ -356,14 +314,14 @@ private:
             return;
         }
         std::string clip;
-        if (ReadString(s, "clip", field, clip, false)) {
+        if (Read(s, "clip", field, clip, false)) {
             state.clip = FindClip(clip);
             if (state.clip < 0) Error(Member(field, "clip"), "no clip named \"" + clip + "\"");
         }
-        ReadNumber(s, "speed", field, state.speed, false);
+        Read(s, "speed", field, state.speed, false);
         if (state.speed < 0) Error(Member(field, "speed"), "must not be negative");
         std::string speedParameter;
-        if (ReadString(s, "speedParameter", field, speedParameter, false)) {
+        if (Read(s, "speedParameter", field, speedParameter, false)) {
             state.speedParameter = out_.FindParameter(speedParameter);
             if (state.speedParameter < 0 ||
                 out_.parameters[static_cast<std::size_t>(state.speedParameter)].type != AnimParamType::Float)
@@ -375,7 +333,7 @@ private:
 
     int StateRef(const json& t, const char* key, const std::string& field, const AnimLayer& layer, bool allowAny, bool& ok) {
         std::string name;
-        if (!ReadString(t, key, field, name, true)) {
+        if (!Read(t, key, field, name, true)) {
             ok = false;
             return -1;
         }
@@ -406,14 +364,14 @@ private:
         } else if (t.contains("conditions")) {
             ok = false;
         }
-        transition.hasExitTime = ReadNumber(t, "exitTime", field, transition.exitTime, false);
+        transition.hasExitTime = Read(t, "exitTime", field, transition.exitTime, false);
         if (transition.hasExitTime && transition.exitTime < 0) {
             Error(Member(field, "exitTime"), "must not be negative");
             ok = false;
         }
         float ignoredDuration = 0;
-        ReadNumber(t, "duration", field, ignoredDuration, false);
-        ReadBool(t, "canTransitionToSelf", field, transition.canTransitionToSelf);
+        Read(t, "duration", field, ignoredDuration, false);
+        Read(t, "canTransitionToSelf", field, transition.canTransitionToSelf, false);
         if (ok && transition.conditions.empty() && !transition.hasExitTime) {
             Error(field, "a transition needs conditions or an exit time");
             ok = false;
@@ -425,7 +383,7 @@ private:
         if (!IsObject(c, field)) return false;
         CheckKeys(c, field, {"parameter", "mode", "value"});
         std::string name;
-        if (!ReadString(c, "parameter", field, name, true)) return false;
+        if (!Read(c, "parameter", field, name, true)) return false;
         out.parameter = out_.FindParameter(name);
         if (out.parameter < 0) {
             Error(Member(field, "parameter"), "no parameter named \"" + name + "\"");
@@ -433,12 +391,12 @@ private:
         }
         AnimParamType type = out_.parameters[static_cast<std::size_t>(out.parameter)].type;
         std::string mode;
-        if (!ReadString(c, "mode", field, mode, false)) {
+        if (!Read(c, "mode", field, mode, false)) {
             if (c.contains("mode")) return false;
             mode = type == AnimParamType::Trigger ? "trigger" : type == AnimParamType::Bool ? "true" : "";
         }
         if (!ModeFor(type, mode, out.mode)) {
-            Error(Member(field, "mode"), "mode \"" + mode + "\" does not fit the " + TypeName(type) + " parameter \"" +
+            Error(Member(field, "mode"), "mode \"" + mode + "\" does not fit the " + AnimParamTypeName(type) + " parameter \"" +
                                              name + "\"");
             return false;
         }
@@ -453,21 +411,11 @@ private:
                 Error(Member(field, "value"), "missing");
                 return false;
             }
-            if (!ReadInteger(c, "value", field, value)) return false;
+            if (!Read(c, "value", field, value, false)) return false;
             out.value = static_cast<float>(value);
             return true;
         }
-        return ReadNumber(c, "value", field, out.value, true);
-    }
-
-    static const char* TypeName(AnimParamType type) {
-        switch (type) {
-            case AnimParamType::Bool: return "bool";
-            case AnimParamType::Float: return "float";
-            case AnimParamType::Int: return "int";
-            case AnimParamType::Trigger: return "trigger";
-        }
-        return "?";
+        return Read(c, "value", field, out.value, true);
     }
 
     static bool ModeFor(AnimParamType type, const std::string& mode, AnimConditionMode& out) {

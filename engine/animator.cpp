@@ -10,16 +10,6 @@
 namespace eng {
 namespace {
 
-const char* TypeName(AnimParamType type) {
-    switch (type) {
-        case AnimParamType::Bool: return "bool";
-        case AnimParamType::Float: return "float";
-        case AnimParamType::Int: return "int";
-        case AnimParamType::Trigger: return "trigger";
-    }
-    return "?";
-}
-
 const std::string kNoState;
 
 }  // namespace
@@ -78,7 +68,7 @@ int Animator::Parameter(std::string_view name, AnimParamType type) {
     if (!EnsureLoaded()) return -1;
     int index = loaded_->FindParameter(name);
     if (index < 0 || loaded_->parameters[static_cast<std::size_t>(index)].type != type) {
-        loaded_->WarnUnknownParameterOnce(name, TypeName(type));
+        loaded_->WarnUnknownParameterOnce(name, AnimParamTypeName(type));
         return -1;
     }
     return index;

@@ -1,5 +1,7 @@
 #include "engine/content_loader.h"
 
+#include <span>
+
 #include "engine/json_fields.h"
 #include "engine/json_text.h"
 #include "engine/template.h"
@@ -13,9 +15,6 @@ namespace eng {
 
 using nlohmann::json;
 
-// A template root builds in its own context: its references are relative to itself.
-GameObject* BuildPlainTemplateRoot(Template* t, Transform* parent, LoadContext& inner, const std::string& where);
-
 namespace {
 
 bool ReadJsonFile(const std::string& file, json& out, std::vector<std::string>& errors) {
@@ -25,13 +24,19 @@ bool ReadJsonFile(const std::string& file, json& out, std::vector<std::string>& 
     return false;
 }
 
+// One load: objects are built with waking held back; Finish then resolves references and
+// checks required wiring, and either the caller wakes the roots or they are destroyed.
 class Builder {
 public:
-    Builder(World& world, std::vector<std::string>& errors) : world_(world), errors_(errors) {}
+    Builder(World& world, std::vector<std::string>& errors) : world_(world), errors_(errors) {
+        world_.core().SuspendWaking(true);
+    }
 
     GameObject* Build(const json& j, Transform* parent, LoadContext ctx, const std::string& where);
-    void Resolve(const std::vector<GameObject*>& sceneRoots);
-    void Validate();
+    // A template root builds in its own context: its references are relative to itself.
+    GameObject* BuildTemplateRoot(const Template& t, Transform* parent, LoadContext ctx);
+    // False, with the errors handed to the world and `roots` destroyed, when anything failed.
+    bool Finish(const std::vector<GameObject*>& roots, const std::vector<GameObject*>& sceneRoots, bool logErrors);
     std::vector<PendingReference> pending;
     struct Built {
         Component* component;
@@ -42,6 +47,12 @@ public:
 private:
     GameObject* BuildPlain(const json& j, Transform* parent, LoadContext ctx, const std::string& where);
     GameObject* BuildInstance(const json& j, Transform* parent, LoadContext ctx, const std::string& where);
+    // Components, children and the check for unknown keys: what plain objects and
+    // template instances share once the object exists.
+    void FillObject(GameObject& o, const json& j, const LoadContext& ctx, const std::string& where,
+                    std::span<const char* const> knownKeys);
+    void Resolve(const std::vector<GameObject*>& sceneRoots);
+    void Validate();
     void ApplyObjectKeys(GameObject& o, const json& j, const LoadContext& ctx, const std::string& where);
     void AddComponents(GameObject& o, const json& list, const LoadContext& ctx, const std::string& where);
     void ApplySet(GameObject& instance, const json& set, const LoadContext& ctx, const std::string& where);
@@ -121,30 +132,35 @@ void Builder::AddComponents(GameObject& o, const json& list, const LoadContext& 
     }
 }
 
+void Builder::FillObject(GameObject& o, const json& j, const LoadContext& ctx, const std::string& where,
+                         std::span<const char* const> knownKeys) {
+    if (j.contains("components")) AddComponents(o, j["components"], ctx, where);
+    if (j.contains("children")) {
+        const json& children = j["children"];
+        if (!children.is_array())
+            Err(ctx, where, "children must be a list");
+        else
+            for (const json& cj : children) Build(cj, &o.transform(), ctx, where);
+    }
+    for (auto it = j.begin(); it != j.end(); ++it)
+        if (std::none_of(knownKeys.begin(), knownKeys.end(), [&](const char* k) { return it.key() == k; }))
+            Err(ctx, where, "unknown key \"" + it.key() + "\"");
+}
+
 GameObject* Builder::BuildPlain(const json& j, Transform* parent, LoadContext ctx, const std::string& where) {
+    static constexpr const char* kKeys[] = {"name",   "tag",        "layer",   "position", "rotation",
+                                            "scale",  "active",     "components", "children"};
     std::string name = j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : "Object";
     GameObject& o = world_.CreateObject(name, parent);
     std::string here = ChildWhere(where, name);
     ApplyObjectKeys(o, j, ctx, here);
-    if (j.contains("components")) AddComponents(o, j["components"], ctx, here);
-    if (j.contains("children")) {
-        const json& children = j["children"];
-        if (!children.is_array()) {
-            Err(ctx, here, "children must be a list");
-        } else {
-            for (const json& cj : children) Build(cj, &o.transform(), ctx, here);
-        }
-    }
-    for (auto it = j.begin(); it != j.end(); ++it) {
-        static const char* known[] = {"name", "tag", "layer", "position", "rotation", "scale", "active", "components",
-                                      "children"};
-        if (std::none_of(std::begin(known), std::end(known), [&](const char* k) { return it.key() == k; }))
-            Err(ctx, here, "unknown key \"" + it.key() + "\"");
-    }
+    FillObject(o, j, ctx, here, kKeys);
     return &o;
 }
 
 GameObject* Builder::BuildInstance(const json& j, Transform* parent, LoadContext ctx, const std::string& where) {
+    static constexpr const char* kKeys[] = {"template", "name",   "tag", "layer",      "position", "rotation",
+                                            "scale",    "active", "set", "components", "children"};
     const json& pathJson = j["template"];
     // Until the instance exists, it is named by what the scene calls it.
     const std::string named = ChildWhere(where, j.contains("name") && j["name"].is_string()
@@ -165,32 +181,44 @@ GameObject* Builder::BuildInstance(const json& j, Transform* parent, LoadContext
         --depth_;
         return nullptr;
     }
-    LoadContext inner = ctx;
-    inner.file = t->file;
-    inner.root = nullptr;
     // Errors inside the template name their place in the template's own file, so a
     // mistake there reads the same from every instance (and is listed once).
-    GameObject* o = BuildPlainTemplateRoot(t, parent, inner, "");
+    GameObject* o = BuildTemplateRoot(*t, parent, ctx);
     --depth_;
     if (!o) return nullptr;
     std::string here = ChildWhere(where, o->name);
     ApplyObjectKeys(*o, j, ctx, here);
     here = ChildWhere(where, o->name);
     if (j.contains("set")) ApplySet(*o, j["set"], ctx, here);
-    if (j.contains("components")) AddComponents(*o, j["components"], ctx, here);
-    if (j.contains("children")) {
-        if (!j["children"].is_array())
-            Err(ctx, here, "children must be a list");
-        else
-            for (const json& cj : j["children"]) Build(cj, &o->transform(), ctx, here);
-    }
-    for (auto it = j.begin(); it != j.end(); ++it) {
-        static const char* known[] = {"template", "name", "tag", "layer", "position", "rotation", "scale", "active",
-                                      "set", "components", "children"};
-        if (std::none_of(std::begin(known), std::end(known), [&](const char* k) { return it.key() == k; }))
-            Err(ctx, here, "unknown key \"" + it.key() + "\"");
-    }
+    FillObject(*o, j, ctx, here, kKeys);
     return o;
+}
+
+GameObject* Builder::BuildTemplateRoot(const Template& t, Transform* parent, LoadContext ctx) {
+    ctx.file = t.file;
+    ctx.root = nullptr;
+    // The root object must exist before its references can be relative to it: build it,
+    // then point the references it left pending at it.
+    std::size_t firstPending = pending.size();
+    GameObject* o = Build(t.root, parent, ctx, "");
+    if (!o) return nullptr;
+    for (std::size_t i = firstPending; i < pending.size(); ++i)
+        if (!pending[i].contextRoot) pending[i].contextRoot = &o->transform();
+    return o;
+}
+
+bool Builder::Finish(const std::vector<GameObject*>& roots, const std::vector<GameObject*>& sceneRoots,
+                     bool logErrors) {
+    Resolve(sceneRoots);
+    if (errors_.empty()) Validate();
+    world_.core().SuspendWaking(false);
+    if (errors_.empty()) return true;
+    for (const std::string& e : errors_) {
+        if (logErrors) Log::Error(e);
+        world_.core().AddContentError(e);
+    }
+    for (GameObject* r : roots) world_.Destroy(*r);
+    return false;
 }
 
 void Builder::ApplySet(GameObject& instance, const json& set, const LoadContext& ctx, const std::string& where) {
@@ -288,22 +316,6 @@ void Builder::Validate() {
 
 }  // namespace
 
-namespace {
-Builder* g_builder = nullptr;
-}
-
-GameObject* BuildPlainTemplateRoot(Template* t, Transform* parent, LoadContext& inner, const std::string& where) {
-    // The root object must exist before its context can point at it, so build it in
-    // two steps: create, then fill with the root set.
-    Builder& b = *g_builder;
-    std::size_t firstPending = b.pending.size();
-    GameObject* o = b.Build(t->root, parent, inner, where);
-    if (!o) return nullptr;
-    for (std::size_t i = firstPending; i < b.pending.size(); ++i)
-        if (!b.pending[i].contextRoot) b.pending[i].contextRoot = &o->transform();
-    return o;
-}
-
 bool ContentLoader::LoadScene(World& world, const std::string& sceneFile) {
     std::string file = Resources::ContentRoot() + "/scenes/" + sceneFile;
     std::vector<std::string> errors;
@@ -317,22 +329,11 @@ bool ContentLoader::LoadScene(World& world, const std::string& sceneFile) {
         return false;
     }
     Builder builder(world, errors);
-    Builder* outer = g_builder;
-    g_builder = &builder;
-    world.core().SuspendWaking(true);
     std::vector<GameObject*> roots;
     LoadContext ctx{sceneFile, nullptr, &errors, &builder.pending};
     for (const json& oj : j["objects"])
         if (GameObject* o = builder.Build(oj, nullptr, ctx, "")) roots.push_back(o);
-    builder.Resolve(roots);
-    if (errors.empty()) builder.Validate();
-    world.core().SuspendWaking(false);
-    g_builder = outer;
-    if (!errors.empty()) {
-        for (auto& e : errors) world.core().AddContentError(e);
-        for (GameObject* r : roots) world.Destroy(*r);
-        return false;
-    }
+    if (!builder.Finish(roots, roots, false)) return false;
     Log::Info("Scene " + sceneFile + " loaded");
     for (GameObject* r : roots) world.core().WakeObjectTree(*r);
     return true;
@@ -342,27 +343,15 @@ GameObject* ContentLoader::InstantiateTemplate(World& world, const Template& t, 
                                                const Vec3* position, const Quat* rotation) {
     std::vector<std::string> errors;
     Builder builder(world, errors);
-    Builder* outer = g_builder;
-    g_builder = &builder;
-    world.core().SuspendWaking(true);
-    LoadContext inner{t.file, nullptr, &errors, &builder.pending};
-    GameObject* o = BuildPlainTemplateRoot(const_cast<Template*>(&t), parent, inner, "");
+    LoadContext ctx{t.file, nullptr, &errors, &builder.pending};
+    GameObject* o = builder.BuildTemplateRoot(t, parent, ctx);
     if (o) {
         if (position) o->transform().SetPosition(*position);
         if (rotation) o->transform().SetRotation(*rotation);
     }
-    builder.Resolve({});
-    if (errors.empty()) builder.Validate();
-    world.core().SuspendWaking(false);
-    g_builder = outer;
-    if (!errors.empty()) {
-        for (auto& e : errors) {
-            Log::Error(e);
-            world.core().AddContentError(e);
-        }
-        if (o) world.Destroy(*o);
-        return nullptr;
-    }
+    std::vector<GameObject*> roots;
+    if (o) roots.push_back(o);
+    if (!builder.Finish(roots, {}, true)) return nullptr;
     if (o) world.core().WakeObjectTree(*o);
     return o;
 }

@@ -7,7 +7,7 @@
 namespace eng {
 namespace {
 
-constexpr float kLongestDeflection = 1.0001f;  // rounding in "0.7071 0.7071"
+constexpr double kLongestDeflection = 1.001;  // rounding in "0.707 0.707" or "-0.656 0.755"
 constexpr std::size_t kLargestFile = 16u << 20;
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r'; }
@@ -62,9 +62,11 @@ struct LineParser {
     }
     bool Stick(const std::vector<std::string_view>& words, InputEvent& event) {
         if (!Pair("stick", words, event.value)) return false;
-        if (std::sqrt(static_cast<double>(event.value.x * event.value.x + event.value.y * event.value.y)) >
-            kLongestDeflection)
-            return Fail("stick deflection is longer than 1");
+        const double length =
+            std::sqrt(static_cast<double>(event.value.x) * event.value.x + static_cast<double>(event.value.y) * event.value.y);
+        if (length > kLongestDeflection) return Fail("stick deflection is longer than 1");
+        // A full push written to three decimals is a full push, no more.
+        if (length > 1) event.value /= static_cast<float>(length);
         event.kind = InputEvent::Kind::Stick;
         return true;
     }

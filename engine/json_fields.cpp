@@ -45,6 +45,29 @@ bool ReadFloats(const json& j, float* out, std::size_t count) {
 }
 }  // namespace
 
+const char* ReadScalar(const json& j, bool& out) {
+    if (!j.is_boolean()) return "expected true or false";
+    out = j.get<bool>();
+    return nullptr;
+}
+
+const char* ReadScalar(const json& j, int& out) {
+    if (!j.is_number_integer()) return "expected a whole number";
+    if (!JsonToInt(j, out)) return "beyond the range of a 32-bit integer";
+    return nullptr;
+}
+
+const char* ReadScalar(const json& j, float& out) {
+    if (!JsonToFloat(j, out)) return j.is_number() ? "beyond the range of a float" : "expected a number";
+    return nullptr;
+}
+
+const char* ReadScalar(const json& j, std::string& out) {
+    if (!j.is_string()) return "expected a string";
+    out = j.get<std::string>();
+    return nullptr;
+}
+
 bool ReadVec3(const json& j, Vec3& out) {
     float v[3];
     if (!j.is_array() || j.size() != 3 || !ReadFloats(j, v, 3)) return false;
@@ -114,36 +137,16 @@ void JsonFields::CheckUnknown(std::initializer_list<const char*> ignored) {
     }
 }
 
-void JsonFields::Bool(const char* name, bool& v) {
-    if (const json* j = Get(name)) {
-        if (j->is_boolean())
-            v = j->get<bool>();
-        else
-            Error(name, "expected true or false");
-    }
-}
-
-void JsonFields::Int(const char* name, int& v) {
-    if (const json* j = Get(name)) {
-        if (!JsonToInt(*j, v)) Error(name, "expected a 32-bit integer");
-    }
-}
-
-void JsonFields::Float(const char* name, float& v) {
-    if (const json* j = Get(name)) {
-        if (!JsonToFloat(*j, v)) Error(name, j->is_number() ? "beyond the range of a float" : "expected a number");
-    }
-}
+void JsonFields::Bool(const char* name, bool& v) { Scalar(name, v); }
+void JsonFields::Int(const char* name, int& v) { Scalar(name, v); }
+void JsonFields::Float(const char* name, float& v) { Scalar(name, v); }
 
 void JsonFields::String(const char* name, std::string& v) {
-    if (const json* j = Get(name)) {
-        if (j->is_string())
-            v = j->get<std::string>();
-        else if (j->is_null())
-            v.clear();
-        else
-            Error(name, "expected a string");
-    }
+    const json* j = Get(name);
+    if (j && j->is_null())
+        v.clear();
+    else if (j)
+        Scalar(name, v);
 }
 
 void JsonFields::Vector(const char* name, Vec3& v) {
@@ -173,7 +176,7 @@ void JsonFields::Enum(const char* name, int& v, std::span<const char* const> nam
             return;
         }
         if (!fits) {
-            Error(name, "expected a 32-bit integer");
+            Error(name, "beyond the range of a 32-bit integer");
             return;
         }
         v = n;

@@ -41,6 +41,14 @@ struct LoadContext {
     std::vector<PendingReference>* pending = nullptr;  // nullptr: references not allowed (records)
 };
 
+// The scalar reads every content reader shares (fields, controllers). Each returns nullptr
+// when `out` was set, or what is wrong ("expected true or false") for the caller to file
+// under the field's name; `out` is then left as it was.
+const char* ReadScalar(const nlohmann::json& j, bool& out);
+const char* ReadScalar(const nlohmann::json& j, int& out);
+const char* ReadScalar(const nlohmann::json& j, float& out);
+const char* ReadScalar(const nlohmann::json& j, std::string& out);
+
 class JsonFields : public Fields {
 public:
     // `where` names the owner for errors ("island.json: Player Player"); `value` is an
@@ -75,6 +83,11 @@ public:
 
 private:
     const nlohmann::json* Get(const char* name);
+    template <class T>
+    void Scalar(const char* name, T& v) {
+        if (const nlohmann::json* j = Get(name))
+            if (const char* problem = ReadScalar(*j, v)) Error(name, problem);
+    }
     void Error(const char* name, const std::string& message);
     void Reference(const char* name, std::string wanted);
     std::string FieldName(const char* name) const;

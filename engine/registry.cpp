@@ -1,5 +1,9 @@
 #include "platform/registry.h"
 
+#include <cxxabi.h>
+
+#include <cstdlib>
+
 #include "platform/log.h"
 
 namespace eng {
@@ -15,12 +19,36 @@ Registry& Registry::Get() {
     return registry;
 }
 
-TypeInfo& Registry::Add(const char* name, const std::type_info& type) {
-    auto existing = byType_.find(type);
-    if (existing != byType_.end()) {
-        // Registering twice keeps the first entry; fields and operations are the same.
-        return *existing->second;
+namespace {
+
+// The type as its source spells it, for the conflict lines.
+std::string Readable(const std::type_info& type) {
+    int status = 0;
+    char* spelled = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+    std::string readable = status == 0 && spelled ? spelled : type.name();
+    std::free(spelled);
+    return readable;
+}
+
+}  // namespace
+
+bool Registry::Claim(const char* name, const std::type_info& type) {
+    if (const TypeInfo* registered = Find(type)) {
+        if (registered->name != name)
+            conflicts_.push_back("the type registered as \"" + registered->name + "\" is registered again as \"" +
+                                 name + "\"");
+        return false;
     }
+    if (const TypeInfo* holder = Find(name)) {
+        // The scenes would silently build the later type where they name the earlier one.
+        conflicts_.push_back("the type name \"" + std::string(name) + "\" is registered twice, for " +
+                             Readable(*holder->cppType) + " and " + Readable(type));
+        return false;
+    }
+    return true;
+}
+
+TypeInfo& Registry::Add(const char* name, const std::type_info& type) {
     auto info = std::make_unique<TypeInfo>();
     info->name = name;
     info->cppType = &type;

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "engine/content_loader.h"
 #include "engine/json_text.h"
@@ -19,14 +20,22 @@
 namespace eng::Resources {
 namespace {
 
+// Loaded resources of one kind, and the paths asked for that are missing or of another
+// kind: one file is a template or a record, so asking for it as the other must not hide it.
+template <class T>
+struct KindCache {
+    std::unordered_map<std::string, std::unique_ptr<T>> loaded;
+    std::unordered_set<std::string> notThere;
+    void Clear() {
+        loaded.clear();
+        notThere.clear();
+    }
+};
+
 struct Cache {
     std::string root = REELPORT_CONTENT_DIR;
-    std::unordered_map<std::string, std::unique_ptr<Template>> templates;
-    std::unordered_map<std::string, std::unique_ptr<Record>> records;
-    // Looked up and not there, or not of that kind: one file is a template or a record,
-    // so asking for it as the other must not hide it.
-    std::unordered_map<std::string, bool> missingTemplates;
-    std::unordered_map<std::string, bool> missingRecords;
+    KindCache<Template> templates;
+    KindCache<Record> records;
 };
 
 Cache& Get() {
@@ -74,37 +83,29 @@ bool Exists(std::string_view resourcePath) {
     return SafePath(resourcePath) && std::filesystem::is_regular_file(FilePath(resourcePath), unusable);
 }
 
-Template* LoadTemplate(std::string_view path) {
-    Cache& c = Get();
+namespace {
+// Reads a resource of `cache`'s kind once; errors are reported once too, at the first read.
+template <class T>
+T* Load(KindCache<T>& cache, std::string_view path,
+        T* (*read)(const std::string& path, const std::string& file, std::vector<std::string>& errors)) {
     std::string key(path);
-    if (auto it = c.templates.find(key); it != c.templates.end()) return it->second.get();
-    if (c.missingTemplates.count(key) || !Exists(path)) return nullptr;
+    if (auto it = cache.loaded.find(key); it != cache.loaded.end()) return it->second.get();
+    if (cache.notThere.count(key) || !Exists(path)) return nullptr;
     std::vector<std::string> errors;
-    Template* t = ContentLoader::ReadTemplate(key, FilePath(path), errors);
+    T* loaded = read(key, FilePath(path), errors);
     Report(errors);
-    if (!t) {
-        c.missingTemplates[key] = true;
+    if (!loaded) {
+        cache.notThere.insert(key);
         return nullptr;
     }
-    c.templates[key].reset(t);
-    return t;
+    cache.loaded[key].reset(loaded);
+    return loaded;
 }
+}  // namespace
 
-Record* LoadRecord(std::string_view path) {
-    Cache& c = Get();
-    std::string key(path);
-    if (auto it = c.records.find(key); it != c.records.end()) return it->second.get();
-    if (c.missingRecords.count(key) || !Exists(path)) return nullptr;
-    std::vector<std::string> errors;
-    Record* r = ContentLoader::ReadRecord(key, FilePath(path), errors);
-    Report(errors);
-    if (!r) {
-        c.missingRecords[key] = true;
-        return nullptr;
-    }
-    c.records[key].reset(r);
-    return r;
-}
+Template* LoadTemplate(std::string_view path) { return Load(Get().templates, path, &ContentLoader::ReadTemplate); }
+
+Record* LoadRecord(std::string_view path) { return Load(Get().records, path, &ContentLoader::ReadRecord); }
 
 ResourceKind KindOf(std::string_view path) {
     if (!Exists(path)) return ResourceKind::Missing;
@@ -132,10 +133,8 @@ unsigned Generation() { return g_generation; }
 
 void UnloadAll() {
     ++g_generation;
-    Get().templates.clear();
-    Get().records.clear();
-    Get().missingTemplates.clear();
-    Get().missingRecords.clear();
+    Get().templates.Clear();
+    Get().records.Clear();
 }
 
 }  // namespace eng::Resources

@@ -10,6 +10,8 @@
 #include "fishing/rod.h"
 #include "platform/registry.h"
 
+// The fish, the boats and docks, and the fishing rig: the fisherman with its rod, hook and
+// tuning records.
 void RegisterFishingTypes() {
     eng::Registry& r = eng::Registry::Get();
     r.AddComponent<FishPart>("FishPart");

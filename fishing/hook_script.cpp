@@ -103,6 +103,8 @@ void HookScript::Shoot(const eng::Vec3& start, const eng::Vec3& mid_Pos, const e
 }
 
 void HookScript::Rest() {
+    // Back at rest with nothing on it: an empty cast must not leave the net spread.
+    SetAnim(AnimType::idle);
     if (_type == Type::fishingNet) {
         transform().SetPosition(myFisher->spline_start_point + eng::Vec3(0, 0, 0.5f));
         return;

@@ -11,6 +11,7 @@
 #include "platform/time.h"
 #include "platform/ui.h"
 #include "player/player.h"
+#include "player/tutorial_object.h"
 
 void MainBoat::Fields(eng::Fields& f) {
     f("boatLevel", boatLevel);
@@ -50,6 +51,7 @@ void MainBoat::Awake() {
     }
     myRb = GetComponent<eng::Rigidbody>();
     myAgent = GetComponent<eng::NavMeshAgent>();
+    tutorialObj = GetComponent<TutorialObject>();
 }
 
 void MainBoat::Start() {

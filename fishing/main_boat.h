@@ -14,6 +14,7 @@
 #include "player/i_player_boat.h"
 
 class Boat;
+class TutorialObject;
 
 class MainBoat : public eng::Component, public IUpgradable, public IMovable, public IData, public IPlayerBoat {
 public:
@@ -21,6 +22,7 @@ public:
     std::vector<eng::GameObject*> boatList; // one model per level, exactly one shown
     Boat* currentBoat = nullptr;            // the Boat of the shown model
     bool isMove = false;                    // the joystick is held aboard
+    TutorialObject* tutorialObj = nullptr;  // the boat's marker, from its own object
 
     void Movement(float moveSpeed) override;
     void Rotation(float rotationSpeed) override;

@@ -36,9 +36,11 @@ class Registry {
 public:
     static Registry& Get();
 
+    // Registering a type again under its own name does nothing. A name that another type
+    // holds, or a second name for a type, is refused and kept in conflicts().
     template <class T>
     void AddComponent(const char* name) {
-        if (Find(typeid(T))) return;
+        if (!Claim(name, typeid(T))) return;
         TypeInfo& info = Add(name, typeid(T));
         info.createComponent = [] { return std::unique_ptr<Component>(new T()); };
         // A type that does not declare Update itself names the base's; no override, no visit.
@@ -52,7 +54,7 @@ public:
 
     template <class T>
     void AddRecord(const char* name) {
-        if (Find(typeid(T))) return;
+        if (!Claim(name, typeid(T))) return;
         TypeInfo& info = Add(name, typeid(T));
         info.createRecord = [] { return std::unique_ptr<Record>(new T()); };
     }
@@ -60,9 +62,13 @@ public:
     const TypeInfo* Find(std::string_view name) const;
     const TypeInfo* Find(const std::type_info& type) const;
     const std::vector<std::unique_ptr<TypeInfo>>& types() const { return types_; }
+    // Every refused registration, one line each; start-up stops when there is one.
+    const std::vector<std::string>& conflicts() const { return conflicts_; }
 
 private:
+    bool Claim(const char* name, const std::type_info& type);
     TypeInfo& Add(const char* name, const std::type_info& type);
+    std::vector<std::string> conflicts_;
     std::vector<std::unique_ptr<TypeInfo>> types_;
     std::unordered_map<std::string, TypeInfo*> byName_;
     std::unordered_map<std::type_index, TypeInfo*> byType_;

@@ -11,9 +11,7 @@ class BoatDetection : public BoatWorld {
 protected:
     void SetUp() override {
         BoatWorld::SetUp();
-        MakeMainBoat();
-        SpawnAvatar(eng::Vec3(0, 0, -6));
-        ASSERT_TRUE(StepUntil([&] { return manager->loaded(); }, 1));
+        ASSERT_TRUE(MakeBoatAndAvatar());
         boat = &ModelBoat(0);
         mainBoat->SelectedBoat();
         Step();

@@ -49,6 +49,14 @@ protected:
         return *mainBoat;
     }
 
+    // The player's boat at the origin and the avatar ashore beside it; false when the
+    // progress does not load within a second.
+    bool MakeBoatAndAvatar() {
+        MakeMainBoat();
+        SpawnAvatar(eng::Vec3(0, 0, -6));
+        return StepUntil([&] { return manager->loaded(); }, 1);
+    }
+
     Boat& ModelBoat(int level) { return *mainBoat->boatList[static_cast<std::size_t>(level)]->GetComponent<Boat>(); }
 
     FishScript& MakeLayeredFish(const std::string& name, eng::Vec3 at) {

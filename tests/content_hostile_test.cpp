@@ -119,9 +119,10 @@ TEST_F(HostileContentTest, NumbersOutsideTheirFieldsRangeAreErrors) {
         const char* error;
     };
     const std::vector<Case> cases = {
-        {"count", "18446744073709551615", "count: expected a 32-bit integer"},
-        {"count", "2147483648", "count: expected a 32-bit integer"},
-        {"count", "-2147483649", "count: expected a 32-bit integer"},
+        {"count", "18446744073709551615", "count: beyond the range of a 32-bit integer"},
+        {"count", "2147483648", "count: beyond the range of a 32-bit integer"},
+        {"count", "-2147483649", "count: beyond the range of a 32-bit integer"},
+        {"count", "1.5", "count: expected a whole number"},
         {"speed", "1e39", "speed: beyond the range of a float"},
         {"speed", "-1e39", "speed: beyond the range of a float"},
         {"offset", "[0, 1e39, 0]", "offset: expected [x, y, z]"},

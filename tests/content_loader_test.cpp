@@ -96,7 +96,7 @@ TEST_F(ContentLoaderTest, OverridesMayReplaceReferenceListsWithLongerOnes) {
 TEST_F(ContentLoaderTest, EveryAuthoringErrorIsReportedWithFileAndField) {
     EXPECT_FALSE(world.LoadSceneFile("bad.json"));
     const auto& errors = world.contentErrors();
-    EXPECT_TRUE(HasErrorContaining(errors, "bad.json: A LoaderProbe.value: expected a 32-bit integer"));
+    EXPECT_TRUE(HasErrorContaining(errors, "bad.json: A LoaderProbe.value: expected a whole number"));
     EXPECT_TRUE(HasErrorContaining(errors, "bad.json: A LoaderProbe.colour: unknown field"));
     EXPECT_TRUE(HasErrorContaining(errors, "bad.json: A LoaderProbe.other: no object \"Nowhere\""));
     EXPECT_TRUE(HasErrorContaining(errors, "unknown component type \"NoSuchComponent\""));

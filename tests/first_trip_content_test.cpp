@@ -7,6 +7,7 @@
 
 #include "core/game_manager.h"
 #include "core/global_settings.h"
+#include "core/level_script.h"
 #include "economy/fish_store.h"
 #include "economy/money.h"
 #include "economy/storage.h"
@@ -14,6 +15,7 @@
 #include "fishing/dock.h"
 #include "fishing/main_boat.h"
 #include "platform/input.h"
+#include "platform/navigation.h"
 #include "platform/physics.h"
 #include "platform/rendering.h"
 #include "player/player.h"
@@ -100,6 +102,26 @@ TEST_F(FirstTrip, TheThreeBoatModelsGrowWithTheirLevel) {
             EXPECT_LT(std::abs(p.z), length / 2);
         }
         EXPECT_LT(std::abs(storage->storagePoint->localPosition().z), length / 2);
+    }
+}
+
+// The boat sails by its centre; its bow must still stop short of the beach, for the longest
+// model too, whichever way it heads in.
+TEST_F(FirstTrip, EveryBoatsBowStaysOffTheBeach) {
+    ASSERT_NE(LevelScript::scr, nullptr);
+    const eng::NavMesh& sea = LevelScript::scr->surface2->navMesh();
+    const Boat& longest = *boat->boatList.back()->GetComponent<Boat>();
+    const float bow = HullLength(longest) / 2 + 1.2f;  // the bow box juts out past the hull
+    struct Case {
+        const char* shore;
+        eng::Vec3 edge, outward;
+    } cases[] = {{"south", {0, 0, -21}, {0, 0, -1}}, {"north", {0, 0, 21}, {0, 0, 1}},
+                 {"west", {-26, 0, 0}, {-1, 0, 0}}, {"east", {26, 0, 0}, {1, 0, 0}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shore);
+        eng::NavLocation at;
+        ASSERT_TRUE(sea.FindNearest(c.edge, {12, 2, 12}, at));
+        EXPECT_GT(glm::dot(at.position - c.edge, c.outward), bow);
     }
 }
 

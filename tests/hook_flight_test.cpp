@@ -166,6 +166,9 @@ TEST_F(HookTest, LandingSplashesByTypeAndAnEmptyHookReturnsToRest) {
         fish.transform().SetPosition(eng::Vec3(40, -1, 40));  // it got away
         Fly(false);
         const bool net = boatLevel >= 2;
+        if (net) {
+            EXPECT_TRUE(hook->myAnim->GetBool("netActive")) << "spread while it flew out";
+        }
         EXPECT_EQ(hook->splashParticle->isPlaying(), !net);
         EXPECT_EQ(hook->splashParticleNet->isPlaying(), net);
         EXPECT_EQ(hook->myFish, nullptr);
@@ -173,6 +176,7 @@ TEST_F(HookTest, LandingSplashesByTypeAndAnEmptyHookReturnsToRest) {
         const eng::Vec3 rest = net ? fisher->spline_start_point + eng::Vec3(0, 0, 0.5f)
                                    : fisher->spline_start_point - eng::Vec3(0, 0.2f, 0);
         ExpectNear(hook->transform().position(), rest, 1e-4f, "back at its resting point the next frame");
+        EXPECT_FALSE(hook->myAnim->GetBool("netActive")) << "an empty net folds on its way back";
         if (!net) {
             ExpectNear(hook->startPosition(), rest, 1e-4f);
             // Taken in Update, before this frame's animation moved the arm a little.

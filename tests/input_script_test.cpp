@@ -2,6 +2,7 @@
 // pointer at the given game times.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <sys/wait.h>
@@ -53,6 +54,17 @@ TEST(InputScriptParse, AGoodFileGivesItsEventsInOrderWithTheirLines) {
     EXPECT_EQ(script.endTime, 4);
 }
 
+TEST(InputScriptParse, AFullPushRoundedToThreeDecimalsIsTakenAsAFullPush) {
+    eng::InputScript script;
+    std::string error;
+    ASSERT_TRUE(eng::ParseInputScript("0 stick -0.656 0.755\n", script, error)) << error;
+    ASSERT_EQ(script.events.size(), 1u);
+    const eng::Vec2 v = script.events[0].value;
+    EXPECT_NEAR(std::sqrt(v.x * v.x + v.y * v.y), 1.0f, 1e-6f);
+    EXPECT_LT(v.x, 0);
+    EXPECT_NEAR(v.y / v.x, 0.755f / -0.656f, 1e-5f) << "the direction is kept";
+}
+
 TEST(InputScriptParse, AnEmptyFileOrOneOfCommentsIsAnEmptyScript) {
     for (const char* text : {"", "\n\n", "# nothing\n   # still nothing"}) {
         eng::InputScript script;
@@ -82,6 +94,7 @@ TEST(InputScriptParse, EachKindOfMalformedLineIsNamedWithItsLine) {
         {"1 stick up 1", "line 1: x 'up' is not a number"},
         {"1 stick 0 1,", "line 1: y '1,' is not a number"},
         {"1 stick 1 1", "line 1: stick deflection is longer than 1"},
+        {"1 stick 0 1.002", "line 1: stick deflection is longer than 1"},
         {"1 stick -2 0", "line 1: stick deflection is longer than 1"},
         {"1 press 0.5", "line 1: press takes two numbers, x and y"},
         {"1 press 1.5 0.5", "line 1: press position must lie in 0..1 of the screen"},

@@ -11,9 +11,7 @@ class LeaveMidCast : public BoatWorld {
 protected:
     void SetUp() override {
         BoatWorld::SetUp();
-        MakeMainBoat();
-        SpawnAvatar(eng::Vec3(0, 0, -6));
-        ASSERT_TRUE(StepUntil([&] { return manager->loaded(); }, 1));
+        ASSERT_TRUE(MakeBoatAndAvatar());
         for (int level = 0; level < 3; ++level) ModelBoat(level).control_layer = 1 << 8;  // the fish's layer
         eng::Template* t = eng::Resources::LoadTemplate("Fish/School");
         ASSERT_NE(t, nullptr);

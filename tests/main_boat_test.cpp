@@ -10,9 +10,7 @@ class PlayerBoat : public BoatWorld {
 protected:
     void SetUp() override {
         BoatWorld::SetUp();
-        MakeMainBoat();
-        SpawnAvatar(eng::Vec3(0, 0, -6));
-        ASSERT_TRUE(StepUntil([&] { return manager->loaded(); }, 1));
+        ASSERT_TRUE(MakeBoatAndAvatar());
     }
     void Board() {
         mainBoat->SelectedBoat();

@@ -78,8 +78,10 @@ TEST_F(PlayerControl, PauseFlagStopsEveryMovementCommand) {
     manager->gamePaused = false;
     Step();
     ASSERT_GT(glm::length(player->myAgent->velocity()), 0);
+    ASSERT_TRUE(anim->GetBool("walk"));
     manager->gamePaused = true;
     Step();
+    EXPECT_FALSE(anim->GetBool("walk")) << "held still, it stands in its idle pose";
     const eng::Vec3 pausedAt = player->transform().position();
     StepFor(0.5f);
     ExpectNear(player->myAgent->velocity(), eng::Vec3(0), 0, "paused mid-walk");

@@ -85,6 +85,29 @@ TEST_F(StartupTest, LoadingScreenHoldsTheSwitchUntilTheBarIsFull) {
     EXPECT_EQ(world->activeSceneBuildIndex(), 1);
 }
 
+TEST_F(StartupTest, TheLogoShowsOnTheBlackImageOnlyAndNeverOverTheLoadingScreen) {
+    struct Case {
+        const char* style;
+        bool blackImageShown;
+    };
+    for (const Case& c : {Case{"black", true}, Case{"loadingScreen", false}}) {
+        SCOPED_TRACE(c.style);
+        SA::Hide::ResetRun();
+        if (!contentDir.empty()) std::filesystem::remove_all(contentDir);
+        UseContent({{"scenes/startup.json", RealScene("startup.json")},
+                    {"scenes/island.json", kIslandStub},
+                    {"resources/SettingsData.json", Settings(std::string(R"({"loadingStyle": ")") + c.style + "\"}")}});
+        Start();
+        Step();
+        eng::GameObject* logo = world->Find("Canvas/BlackImage/Logo");
+        eng::GameObject* title = world->Find("Canvas/LoadingScreen/Title");
+        ASSERT_TRUE(logo && title);
+        EXPECT_EQ(logo->activeInHierarchy(), c.blackImageShown);
+        // The loading screen lies underneath either way; the black image covers it or not.
+        EXPECT_TRUE(title->activeInHierarchy());
+    }
+}
+
 TEST_F(StartupTest, FadesAndFillBarCountRealTimeAtTimeScaleZero) {
     UseContent({{"scenes/startup.json", RealScene("startup.json")}, {"scenes/island.json", kIslandStub}});
     Start();

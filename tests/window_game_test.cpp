@@ -193,6 +193,53 @@ TEST_F(WindowGameTest, DrawsTheSceneAndItsCanvasThroughTheMainCamera) {
     EXPECT_GT(black, 200) << "the score panel is missing";
 }
 
+// A plate floats 3 m above a grey floor under a sun straight overhead; the camera looks down
+// at the floor's centre from the side, past the plate.
+const char* kShadowScene = R"({"objects": [
+  {"name": "Main Camera", "tag": "MainCamera", "position": [0, 10, -10], "rotation": [45, 0, 0], "components": [
+    {"type": "Camera", "fieldOfView": 60, "environment": {
+      "background": [0.2, 0.4, 0.9, 1], "lightDirection": [0, -1, 0], "lightColor": [0.7, 0.7, 0.7, 1],
+      "ambientColor": [0.3, 0.3, 0.3, 1], "fogStart": 500, "fogEnd": 1000, "water": false}}]},
+  {"name": "Floor", "position": [0, -0.1, 0], "scale": [30, 0.2, 30], "components": [
+    {"type": "MeshRenderer", "mesh": "Box", "color": [0.8, 0.8, 0.8, 1]}]},
+  {"name": "Plate", "position": [0, 3, 0], "scale": [2, 0.2, 2], "components": [
+    {"type": "MeshRenderer", "mesh": "Box", "color": [0.8, 0.8, 0.8, 1]}]},
+  {"name": "Glass", "position": [4, 3, 0], "scale": [2, 0.2, 2], "components": [
+    {"type": "MeshRenderer", "mesh": "Box", "color": [0.8, 0.8, 0.8, 0.5]}]}
+]})";
+
+TEST_F(WindowGameTest, TheSunCastsSoftShadowsOfOpaqueMeshes) {
+    std::ofstream(dir_ / "content" / "scenes" / "startup.json") << kShadowScene;
+    const std::string png = (dir_ / "shadow.png").string();
+    ASSERT_EQ(Run("--screenshot '" + png + "' --frames 2 --size 90x160"), 0) << output_;
+    Picture picture;
+    ASSERT_TRUE(picture.Load(png)) << output_;
+    const Rgb lit = Byte(0.8f, 0.8f, 0.8f), shade = Byte(0.24f, 0.24f, 0.24f);
+    struct Probe {
+        const char* what;
+        int x, y;
+        Rgb expected;
+    };
+    // The camera looks at the floor's centre, straight under the plate; the see-through
+    // plate to the right (on screen, x grows to the left in this frame) lets the sun through.
+    const Probe probes[] = {
+        {"the floor under the plate", 45, 80, shade},
+        {"the floor in front", 45, 130, lit},
+        {"the floor to the side", 8, 80, lit},
+        {"the floor under the see-through plate", 82, 80, lit},
+    };
+    for (const Probe& p : probes)
+        EXPECT_TRUE(Near(picture.At(p.x, p.y), p.expected, 6))
+            << p.what << ": got " << Show(picture.At(p.x, p.y)) << ", want " << Show(p.expected);
+    // The edge is filtered: between the shade and the light there are floor pixels in between.
+    int between = 0;
+    for (int x = 45; x < 90; ++x) {
+        int v = picture.At(x, 80).r;
+        if (v > shade.r + 15 && v < lit.r - 15) ++between;
+    }
+    EXPECT_GE(between, 1) << "the shadow's edge is hard";
+}
+
 TEST_F(WindowGameTest, ReportsAFileItCannotWrite) {
     const std::string png = (dir_ / "missing-folder" / "shot.png").string();
     EXPECT_NE(Run("--screenshot '" + png + "' --frames 1 --size 90x160"), 0) << output_;

@@ -23,6 +23,7 @@
 #include "platform/registry.h"
 #include "platform/resources.h"
 #include "platform/services.h"
+#include "platform/time.h"
 #include "platform/world.h"
 #include "player/player.h"
 
@@ -38,7 +39,7 @@ const char* ModeName(Player::MovementType type) {
 }
 
 void PrintHeader(const std::vector<std::string>& watched) {
-    std::printf("%8s  %-22s %-5s %4s %5s %6s  %-22s %4s %4s", "time", "avatar x y z", "mode", "fish", "money", "banked",
+    std::printf("%8s  %-22s %-5s %6s %5s %6s  %-22s %4s %4s", "time", "avatar x y z", "mode", "fish", "money", "banked",
                 "boat x y z", "deck", "pile");
     for (const std::string& path : watched) std::printf("  %s", path.c_str());
     std::printf("\n");
@@ -51,10 +52,10 @@ void PrintSample(const eng::World& world, const std::vector<std::string>& watche
     if (Player* player = Player::scr) {
         PrintPosition(player->transform().position());
         const Storage* carried = player->myStorage;
-        std::printf(" %-5s %4d %5d", ModeName(player->movement_type), carried ? carried->fishCount : 0,
-                    carried ? carried->moneyCount : 0);
+        std::printf(" %-5s %3d/%-2d %5d", ModeName(player->movement_type), carried ? carried->fishCount : 0,
+                    carried ? carried->storageCapacity : 0, carried ? carried->moneyCount : 0);
     } else {
-        std::printf(" %-22s %-5s %4s %5s", "-", "-", "-", "-");
+        std::printf(" %-22s %-5s %6s %5s", "-", "-", "-", "-");
     }
     if (GameManager* manager = GameManager::instance)
         std::printf(" %6d", manager->data.gameMoney);
@@ -119,6 +120,7 @@ int main(int argc, char** argv) {
     RegisterGameTypes();
     eng::Alerts::SetAutoAnswer(0);  // the privacy notice, answered as --accept-privacy does
     eng::Log::SetEcho(showLog);
+    eng::Log::SetEchoClock([] { return static_cast<double>(eng::Time::unscaledTime()); });
 
     eng::World world;
     const auto& scenes = eng::SceneManager::BuildScenes();

@@ -91,6 +91,7 @@ int main(int argc, char** argv) {
     RegisterGameTypes();
 
     ErrorList errors;
+    errors.Add(eng::Registry::Get().conflicts());
     std::vector<std::string> warnings;
     auto checkTops = [&warnings](eng::World& world, const std::string& where) {
         for (const std::string& w : CoplanarTops::Find(world)) warnings.push_back(where + ": " + w);

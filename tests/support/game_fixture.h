@@ -57,6 +57,7 @@ protected:
     void SetUp() override {
         eng::RegisterEngineTypes();
         RegisterGameTypes();
+        ASSERT_EQ(eng::Registry::Get().conflicts(), std::vector<std::string>{});
         StandardAssets::SA::Hide::ResetRun();
         eng::Log::Clear();
         eng::Haptics::ClearPlayed();
