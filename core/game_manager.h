@@ -97,12 +97,3 @@ void GameManager::Data::ForEachMirror(F&& f) {
     f("soldTutorial", &Data::soldTutorial, &S::soldTutorial);
     f("_tutorialStage", &Data::_tutorialStage, &S::stage);
 }
-
-// Copies one mirrored value between the progress data and the save record; the stage
-// travels inside its value record.
-template <class T>
-void CopyMirror(T& to, const T& from) {
-    to = from;
-}
-inline void CopyMirror(TutorialStage& to, const StandardAssets::Stage& from) { to = from.tutorialStage; }
-inline void CopyMirror(StandardAssets::Stage& to, const TutorialStage& from) { to.tutorialStage = from; }
