@@ -7,6 +7,7 @@
 
 #include "core/game_manager.h"
 #include "core/global_settings.h"
+#include "core/level_script.h"
 #include "economy/fish_store.h"
 #include "economy/money.h"
 #include "economy/storage.h"
@@ -14,6 +15,7 @@
 #include "fishing/dock.h"
 #include "fishing/main_boat.h"
 #include "platform/input.h"
+#include "platform/navigation.h"
 #include "platform/physics.h"
 #include "platform/rendering.h"
 #include "player/player.h"
@@ -64,6 +66,21 @@ protected:
         eng::Input::SetKeyAxis({0, 0});
         return false;
     }
+    // Steers `mover` (the avatar or its boat) straight at `goal` until within `reach`.
+    bool SteerTo(const eng::Transform& mover, eng::Vec3 goal, float reach, float seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
+            eng::Vec3 d = goal - mover.position();
+            d.y = 0;
+            if (glm::length(d) < reach) break;
+            d = glm::normalize(d);
+            eng::Input::SetKeyAxis({d.x, d.z});
+            Step();
+        }
+        eng::Input::SetKeyAxis({0, 0});
+        eng::Vec3 d = goal - mover.position();
+        d.y = 0;
+        return glm::length(d) < reach;
+    }
     static float HullLength(const Boat& b) {
         const eng::Transform* hull = b.transform().Find("Hull");
         return hull ? hull->localScale().z : 0;
@@ -100,6 +117,26 @@ TEST_F(FirstTrip, TheThreeBoatModelsGrowWithTheirLevel) {
             EXPECT_LT(std::abs(p.z), length / 2);
         }
         EXPECT_LT(std::abs(storage->storagePoint->localPosition().z), length / 2);
+    }
+}
+
+// The boat sails by its centre; its bow must still stop short of the beach, for the longest
+// model too, whichever way it heads in.
+TEST_F(FirstTrip, EveryBoatsBowStaysOffTheBeach) {
+    ASSERT_NE(LevelScript::scr, nullptr);
+    const eng::NavMesh& sea = LevelScript::scr->surface2->navMesh();
+    const Boat& longest = *boat->boatList.back()->GetComponent<Boat>();
+    const float bow = HullLength(longest) / 2 + 1.2f;  // the bow box juts out past the hull
+    struct Case {
+        const char* shore;
+        eng::Vec3 edge, outward;
+    } cases[] = {{"south", {0, 0, -21}, {0, 0, -1}}, {"north", {0, 0, 21}, {0, 0, 1}},
+                 {"west", {-26, 0, 0}, {-1, 0, 0}}, {"east", {26, 0, 0}, {1, 0, 0}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shore);
+        eng::NavLocation at;
+        ASSERT_TRUE(sea.FindNearest(c.edge, {12, 2, 12}, at));
+        EXPECT_GT(glm::dot(at.position - c.edge, c.outward), bow);
     }
 }
 
@@ -197,6 +234,27 @@ TEST_F(FirstTrip, WalkingOntoTheHomeDockBoardsSailingBackGoesAshore) {
     HoldUntil({-1, 0}, [] { return false; }, 1.5f);
     HoldUntil({0, -1}, [] { return false; }, 5);
     EXPECT_GT(player->transform().position().z, -21.8f - 0.2f) << "the avatar walked into the sea";
+}
+
+TEST_F(FirstTrip, SailingIntoTheWestDockPutsTheAvatarAshoreThereAndItBoardsThereNext) {
+    Dock* home = hub->playerDock;
+    Dock* west = DockAt("World/Island/OtherDocks/WestDock/Volume");
+    ASSERT_NE(west, nullptr);
+    ASSERT_TRUE(HoldUntil({0, -1}, [&] { return Aboard(); }, 8));
+    const eng::Vec3 berth = west->pointWater->position();
+    ASSERT_TRUE(SteerTo(boat->transform(), home->pointWater->position() + eng::Vec3(0, 0, -4), 1, 4));
+    ASSERT_TRUE(SteerTo(boat->transform(), berth, 1, 6)) << "the west berth is out of reach";
+    ASSERT_TRUE(HoldUntil({0, 1}, [&] { return west->dockActive; }, 6)) << "never sailed into the west dock";
+    ASSERT_TRUE(HoldUntil({0, 0}, [&] { return !Aboard(); }, 1.5f));
+    EXPECT_LT(glm::distance(player->transform().position(), west->pointIsland->position()), 0.5f);
+    const eng::Vec3 moored = boat->transform().position();
+    EXPECT_LT(glm::distance(eng::Vec3(moored.x, 0, moored.z), eng::Vec3(berth.x, 0, berth.z)), 0.5f);
+    EXPECT_TRUE(west->boatCanvas->activeSelf());
+    EXPECT_TRUE(home->dockCanvas->activeSelf()) << "the home dock still waits for the boat";
+    // Off the dock and back on: the west dock boards now.
+    HoldUntil({0, 1}, [] { return false; }, 1);
+    ASSERT_TRUE(HoldUntil({0, -1}, [&] { return Aboard(); }, 6));
+    EXPECT_EQ(hub->playerDock, home) << "the home dock stays the player's";
 }
 
 }  // namespace
