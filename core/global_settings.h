@@ -6,12 +6,15 @@
 #include "platform/object.h"
 #include "platform/ui.h"
 
+class ButtonUpgradeScript;
 class Dock;
 class FishPart;
 class FishStore;
+class IPortReveal;
 class MainBoat;
 class TutorialObject;
 class UIFollowPlayer;
+class UpgradeStand;
 
 class GlobalSettings : public eng::Component {
 public:
@@ -20,8 +23,11 @@ public:
     eng::Transform* upgradeManPosition = nullptr;
     MainBoat* mainBoat = nullptr;           // the player's boat registers itself
     std::vector<FishPart*> fishPartList;  // each school adds itself
+    std::vector<ButtonUpgradeScript*> buttonList;  // the upgrade panel's buttons
+    UpgradeStand* upgradeStand = nullptr;  // the upgrade stand registers itself
     ::FishStore* FishStore = nullptr;     // the fish market registers itself
     Dock* playerDock = nullptr;           // the home dock registers itself
+    IPortReveal* expandableDock = nullptr;  // the dock expansion registers itself
     TutorialObject* fishTutorialObj = nullptr;  // the fishing area's, from the spawner that carries it
     UIFollowPlayer* displayFollow = nullptr;
     eng::GameObject* storeCanvas = nullptr;

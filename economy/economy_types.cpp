@@ -1,10 +1,13 @@
+#include "economy/button_upgrade_script.h"
 #include "economy/curve_movement.h"
 #include "economy/fish_store.h"
 #include "economy/money.h"
 #include "economy/money_fish_type.h"
 #include "economy/money_manager.h"
 #include "economy/pool_manager.h"
+#include "economy/rod_store.h"
 #include "economy/storage.h"
+#include "economy/upgrade_stand.h"
 #include "platform/registry.h"
 
 void RegisterEconomyTypes() {
@@ -16,4 +19,7 @@ void RegisterEconomyTypes() {
     r.AddComponent<FishStore>("FishStore");
     r.AddComponent<MoneyFishType>("MoneyFishType");
     r.AddComponent<MoneyManager>("MoneyManager");
+    r.AddComponent<ButtonUpgradeScript>("ButtonUpgradeScript");
+    r.AddComponent<UpgradeStand>("UpgradeStand");
+    r.AddComponent<RodStore>("RodStore");
 }
