@@ -7,6 +7,7 @@
 #include "economy/money_manager.h"
 #include "economy/upgrade_stand.h"
 #include "fishing/main_boat.h"
+#include "player/camera_script.h"
 #include "player/player.h"
 #include "player/ui_follow_player.h"
 #include "platform/time.h"
@@ -59,6 +60,8 @@ void GlobalSettings::StartGame() {
     if (Player::scr) Player::scr->GetData();
     // 9. Every upgrade button, in list order.
     for (ButtonUpgradeScript* button : buttonList) button->GetData();
+    // 10. The camera rig binds its cameras to the avatar, the boat and the port.
+    if (CameraScript::scr) CameraScript::scr->GetData();
 }
 
 void GlobalSettings::TextUpdate() {

@@ -10,6 +10,7 @@ class ButtonUpgradeScript;
 class Dock;
 class FishPart;
 class FishStore;
+class IPortReveal;
 class MainBoat;
 class TutorialObject;
 class UIFollowPlayer;
@@ -26,6 +27,7 @@ public:
     UpgradeStand* upgradeStand = nullptr;  // the upgrade stand registers itself
     ::FishStore* FishStore = nullptr;     // the fish market registers itself
     Dock* playerDock = nullptr;           // the home dock registers itself
+    IPortReveal* expandableDock = nullptr;  // the dock expansion registers itself
     TutorialObject* fishTutorialObj = nullptr;  // the fishing area's, from the spawner that carries it
     UIFollowPlayer* displayFollow = nullptr;
     eng::GameObject* storeCanvas = nullptr;

@@ -5,16 +5,23 @@
 #include "platform/time.h"
 #include "player/player.h"
 
+void UIFollowPlayer::Fields(eng::Fields& f) {
+    f("display", display);
+    f("full_text", full_text);
+    f("display_anim", display_anim);
+}
+
 void UIFollowPlayer::LateUpdate() {
-    eng::RectTransform* panel = GetComponent<eng::RectTransform>();
-    const eng::Camera* camera = eng::Camera::main();
-    if (!panel || !camera || !Player::scr) return;
-    const eng::Vec3 head = Player::scr->transform().position() + eng::Vec3(0, kHeightAbovePlayer, 0);
-    const eng::Vec3 target = camera->WorldToScreenPoint(head);
-    if (target.z <= 0) return;  // behind the camera: stay where it was
-    const eng::Vec2 screen = eng::Input::screenSize();
-    const eng::UiRect rect = panel->ScreenRect(screen);
-    const eng::Vec2 now = rect.min + rect.size * eng::Vec2(panel->pivot);
-    const float t = eng::Clamp01(kEasePerSecond * eng::Time::deltaTime());
-    panel->SetScreenPosition(now + (eng::Vec2(target) - now) * t, screen);
+    eng::RectTransform* rect = GetComponent<eng::RectTransform>();
+    eng::Camera* camera = eng::Camera::MainIn(world());
+    if (!rect || !camera || !Player::scr) return;
+    const eng::Vec3 head = Player::scr->transform().position() + eng::Vec3(0, kHeadHeight, 0);
+    const eng::Vec3 screen = camera->WorldToScreenPoint(head);
+    // Behind the camera the projection flips; the label waits where it is.
+    if (screen.z <= 0) return;
+    const eng::Vec2 size = eng::Input::screenSize();
+    const eng::UiRect now = rect->ScreenRect(size);
+    const eng::Vec2 at = now.min + now.size * rect->pivot;
+    const float k = eng::Clamp01(kFollowRate * eng::Time::deltaTime());
+    rect->SetScreenPosition(at + (eng::Vec2(screen.x, screen.y) - at) * k, size);
 }

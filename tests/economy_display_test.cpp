@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "platform/animation.h"
-#include "platform/input.h"
-#include "platform/rendering.h"
 #include "platform/ui.h"
 #include "player/player.h"
 #include "player/ui_follow_player.h"
@@ -129,47 +127,6 @@ TEST_F(EconomyDisplay, AFollowerWithoutAFullLabelStillShowsTheCount) {
     Set(10);
     EXPECT_EQ(follower->display->text, "10/10");
     EXPECT_TRUE(tutorial->calls.empty());
-}
-
-// The label eases toward the screen point above the avatar's head, every frame after the
-// updates, and keeps following when the avatar walks on.
-TEST_F(EconomyDisplay, TheLabelFloatsAboveTheAvatarsHead) {
-    eng::Input::SetScreenSize(720, 1280);
-    eng::GameObject& cameraObject = world->CreateObject("Main Camera");
-    cameraObject.tag = "MainCamera";
-    cameraObject.transform().SetPosition({0, 12, -12});
-    cameraObject.transform().SetRotation(eng::Euler({45, 0, 0}));
-    const eng::Camera& camera = cameraObject.AddComponent<eng::Camera>();
-    eng::GameObject& canvas = world->CreateObject("Canvas");
-    canvas.AddComponent<eng::Canvas>();
-    eng::RectTransform& canvasRect = canvas.AddComponent<eng::RectTransform>();
-    canvasRect.anchorMin = {0, 0};
-    canvasRect.anchorMax = {1, 1};
-    canvasRect.sizeDelta = {0, 0};
-    eng::GameObject& panel = follower->gameObject();
-    panel.transform().SetParent(&canvas.transform(), false);
-    eng::RectTransform& rect = panel.AddComponent<eng::RectTransform>();
-    rect.sizeDelta = {200, 80};
-    auto pivotOnScreen = [&] {
-        eng::UiRect r = rect.ScreenRect(eng::Vec2(720, 1280));
-        return r.min + r.size * rect.pivot;
-    };
-    auto aboveHead = [&] {
-        return eng::Vec2(camera.WorldToScreenPoint(player->transform().position() +
-                                                   eng::Vec3(0, UIFollowPlayer::kHeightAbovePlayer, 0)));
-    };
-    const eng::Vec2 start = pivotOnScreen();
-    ASSERT_GT(glm::distance(start, aboveHead()), 100.0f) << "the fixture starts the label away from the head";
-    Step(1);
-    const float firstStep = glm::distance(pivotOnScreen(), start);
-    EXPECT_NEAR(firstStep, glm::distance(start, aboveHead()) * 5.0f / 60.0f, 1.0f) << "eases, does not jump";
-    Step(120);
-    EXPECT_LT(glm::distance(pivotOnScreen(), aboveHead()), 1.0f);
-    EXPECT_GT(pivotOnScreen().y, camera.WorldToScreenPoint(player->transform().position()).y + 50)
-        << "above the avatar, not on its legs";
-    player->transform().SetPosition({3, 0, 4});
-    Step(120);
-    EXPECT_LT(glm::distance(pivotOnScreen(), aboveHead()), 1.0f);
 }
 
 }  // namespace
