@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/game_manager.h"
+#include "economy/expandable_dock.h"
 #include "economy/money_manager.h"
 #include "fishing/main_boat.h"
 #include "player/player.h"
@@ -50,6 +51,8 @@ void GlobalSettings::StartGame() {
     if (mainBoat) mainBoat->GetData();
     // 7. The avatar loads its carried money and its capacity.
     if (Player::scr) Player::scr->GetData();
+    // 8. The docks, and a second later the worker boats bought with them.
+    if (expandableDock) expandableDock->GetData();
 }
 
 void GlobalSettings::TextUpdate() {

@@ -7,6 +7,7 @@
 #include "platform/ui.h"
 
 class Dock;
+class ExpandableDock;
 class FishPart;
 class FishStore;
 class MainBoat;
@@ -22,6 +23,7 @@ public:
     std::vector<FishPart*> fishPartList;  // each school adds itself
     ::FishStore* FishStore = nullptr;     // the fish market registers itself
     Dock* playerDock = nullptr;           // the home dock registers itself
+    ExpandableDock* expandableDock = nullptr;  // the dock expansion registers itself
     TutorialObject* fishTutorialObj = nullptr;  // the fishing area's, from the spawner that carries it
     UIFollowPlayer* displayFollow = nullptr;
     eng::GameObject* storeCanvas = nullptr;
