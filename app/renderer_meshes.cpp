@@ -174,14 +174,25 @@ void MeshPass::Draw(const RenderView& view, const std::vector<eng::MeshRenderer*
     }
     std::sort(opaque_.begin(), opaque_.end(), [](const Opaque& a, const Opaque& b) { return a.distance < b.distance; });
     for (const Opaque& o : opaque_) DrawOne(*o.renderer);
-    if (!blended_.empty()) {
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glDepthMask(GL_FALSE);
-        for (const eng::MeshRenderer* r : blended_) DrawOne(*r);
-        glDepthMask(GL_TRUE);
-        glDisable(GL_BLEND);
-    }
+    glFrontFace(GL_CW);
+    glBindVertexArray(0);
+}
+
+void MeshPass::DrawBlended(const RenderView& view) {
+    if (blended_.empty()) return;
+    program_.Use();
+    SetUniform(uViewProj_, view.viewProjection);
+    light_.Set(view);
+    glBindVertexArray(vao_);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    for (const eng::MeshRenderer* r : blended_) DrawOne(*r);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
     glFrontFace(GL_CW);
     glBindVertexArray(0);
 }

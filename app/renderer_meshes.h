@@ -1,8 +1,8 @@
 #pragma once
 // Every MeshRenderer: the primitives live in one vertex buffer, uploaded once; each renderer
 // is one draw of its primitive's range. Opaque first, nearest first so the depth test spares
-// the pixels of what lies behind (the stacked island grounds above all), then see-through
-// ones blended.
+// the pixels of what lies behind (the stacked island grounds above all); see-through ones
+// blended after the sea.
 #include <string>
 #include <vector>
 
@@ -18,7 +18,10 @@ public:
     ~MeshPass();
 
     bool Init(std::string& error);
+    // The opaque renderers; the see-through ones are kept for DrawBlended.
     void Draw(const RenderView& view, const std::vector<eng::MeshRenderer*>& renderers);
+    // The see-through renderers Draw found, after the sea (ripples on the surface).
+    void DrawBlended(const RenderView& view);
     // Depth of every opaque renderer as the sun sees it, into the bound shadow map.
     void DrawCasters(const eng::Mat4& lightViewProjection, const std::vector<eng::MeshRenderer*>& renderers);
     int drawCalls() const { return drawCalls_; }

@@ -27,5 +27,6 @@ void SceneRenderer::Render(eng::World& world, int width, int height) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     meshes_.Draw(view_, scene.meshRenderers);
     water_.Draw(view_);
+    meshes_.DrawBlended(view_);
     unlit_.Draw(view_, scene);
 }

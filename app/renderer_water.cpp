@@ -17,6 +17,7 @@ uniform vec2 uCenter;
 uniform float uRadius;
 uniform float uTime;
 uniform float uLevel;
+uniform bool uDepths;     // the flat, unlit bottom seen through a see-through surface
 out vec3 vWorld;
 out vec4 vShadow;
 out float vFog;
@@ -27,7 +28,7 @@ float Wave(vec2 p) {
 }
 void main() {
     vec2 p = uCenter + aGrid * uRadius;
-    vWorld = vec3(p.x, uLevel + Wave(p), p.y);
+    vWorld = vec3(p.x, uDepths ? uLevel - 2.5 : uLevel + Wave(p), p.y);
     vShadow = ShadowCoord(vWorld, vec3(0.0, 1.0, 0.0));
     vFog = FogDepth(vWorld);
     gl_Position = uViewProj * vec4(vWorld, 1.0);
@@ -36,11 +37,16 @@ void main() {
 
 const char* kFragment = R"(
 uniform vec4 uColor;
+uniform bool uDepths;
 in vec3 vWorld;
 in vec4 vShadow;
 in float vFog;
 out vec4 fragColor;
 void main() {
+    if (uDepths) {
+        fragColor = vec4(Fogged(uColor.rgb * 0.55, vFog), 1.0);
+        return;
+    }
     vec3 n = normalize(cross(dFdx(vWorld), dFdy(vWorld)));
     if (n.y < 0.0) n = -n;
     vec3 toEye = normalize(uEye - vWorld);
@@ -67,6 +73,7 @@ bool WaterPass::Init(std::string& error) {
     uTime_ = program_.Uniform("uTime");
     uLevel_ = program_.Uniform("uLevel");
     uColor_ = program_.Uniform("uColor");
+    uDepths_ = program_.Uniform("uDepths");
     light_.Find(program_);
 
     std::vector<float> grid;
@@ -116,13 +123,18 @@ void WaterPass::Draw(const RenderView& view) {
     light_.Set(view);
     glEnable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
+    glBindVertexArray(vao_);
     bool blended = e.waterColor.a < 0.999f;
     if (blended) {
+        // Whatever lies under the surface shows through it; where nothing does, a dark bottom
+        // does, not the sky's clear colour.
+        SetUniform(uDepths_, 1);
+        glDrawElements(GL_TRIANGLES, indexCount_, GL_UNSIGNED_SHORT, nullptr);
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
     }
-    glBindVertexArray(vao_);
+    SetUniform(uDepths_, 0);
     glDrawElements(GL_TRIANGLES, indexCount_, GL_UNSIGNED_SHORT, nullptr);
     glBindVertexArray(0);
     if (blended) {

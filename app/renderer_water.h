@@ -1,6 +1,7 @@
 #pragma once
 // The sea: a grid around the camera at the environment's water level, moved by a few sine
-// waves in the vertex shader and faceted by per-pixel face normals.
+// waves in the vertex shader and faceted by per-pixel face normals. A see-through sea has a
+// flat dark bottom under it.
 #include <string>
 
 #include "app/renderer_gl.h"
@@ -21,6 +22,6 @@ private:
     GlProgram program_;
     GLuint vao_ = 0, vbo_ = 0, ibo_ = 0;
     GLsizei indexCount_ = 0;
-    GLint uViewProj_ = -1, uCenter_ = -1, uRadius_ = -1, uTime_ = -1, uLevel_ = -1, uColor_ = -1;
+    GLint uViewProj_ = -1, uCenter_ = -1, uRadius_ = -1, uTime_ = -1, uLevel_ = -1, uColor_ = -1, uDepths_ = -1;
     LightUniforms light_;
 };

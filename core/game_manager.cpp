@@ -8,6 +8,19 @@
 
 using StandardAssets::SA;
 
+namespace {
+
+// Copies one mirrored value between the progress data and the save record; the stage
+// travels inside its value record.
+template <class T>
+void CopyMirror(T& to, const T& from) {
+    to = from;
+}
+void CopyMirror(TutorialStage& to, const StandardAssets::Stage& from) { to = from.tutorialStage; }
+void CopyMirror(StandardAssets::Stage& to, const TutorialStage& from) { to.tutorialStage = from; }
+
+}  // namespace
+
 GameManager* GameManager::instance = nullptr;
 bool GameManager::canPlayHaptic = false;
 
@@ -85,6 +98,10 @@ void GameManager::WithdrawMoney(int amount) { data.gameMoney -= amount; }
 void GameManager::SetIslandProgress(float fill) { data.gameProgressValue = eng::Clamp01(fill); }
 
 void GameManager::RaiseIslandLevel() { data.gameProgressLevel += 1; }
+
+void GameManager::SetUpgradeLevel(int Data::*upgrade, int level) { data.*upgrade = level; }
+
+void GameManager::FinishTutorial() { data.tutorialFinished = true; }
 
 void GameManager::OnApplicationPause(bool paused) {
     if (paused) SaveData();

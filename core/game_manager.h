@@ -54,6 +54,9 @@ public:
     // The island progress bar's fill, and the island level it raises when full.
     void SetIslandProgress(float fill);
     void RaiseIslandLevel();
+    // One upgrade's level: upgradeRodLevel, upgradeSpeedLevel or upgradeCapacityLevel.
+    void SetUpgradeLevel(int Data::*upgrade, int level);
+    void FinishTutorial();
 
     // Analytics events: through this world's GameEvents to the sink that records them.
     void EventLevelStart();
@@ -94,12 +97,3 @@ void GameManager::Data::ForEachMirror(F&& f) {
     f("soldTutorial", &Data::soldTutorial, &S::soldTutorial);
     f("_tutorialStage", &Data::_tutorialStage, &S::stage);
 }
-
-// Copies one mirrored value between the progress data and the save record; the stage
-// travels inside its value record.
-template <class T>
-void CopyMirror(T& to, const T& from) {
-    to = from;
-}
-inline void CopyMirror(TutorialStage& to, const StandardAssets::Stage& from) { to = from.tutorialStage; }
-inline void CopyMirror(StandardAssets::Stage& to, const TutorialStage& from) { to.tutorialStage = from; }

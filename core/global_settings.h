@@ -6,6 +6,7 @@
 #include "platform/object.h"
 #include "platform/ui.h"
 
+class ButtonUpgradeScript;
 class Dock;
 class ExpandableDock;
 class FishPart;
@@ -13,6 +14,7 @@ class FishStore;
 class MainBoat;
 class TutorialObject;
 class UIFollowPlayer;
+class UpgradeStand;
 
 class GlobalSettings : public eng::Component {
 public:
@@ -21,6 +23,8 @@ public:
     eng::Transform* upgradeManPosition = nullptr;
     MainBoat* mainBoat = nullptr;           // the player's boat registers itself
     std::vector<FishPart*> fishPartList;  // each school adds itself
+    std::vector<ButtonUpgradeScript*> buttonList;  // the upgrade panel's buttons
+    UpgradeStand* upgradeStand = nullptr;  // the upgrade stand registers itself
     ::FishStore* FishStore = nullptr;     // the fish market registers itself
     Dock* playerDock = nullptr;           // the home dock registers itself
     ExpandableDock* expandableDock = nullptr;  // the dock expansion registers itself

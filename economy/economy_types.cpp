@@ -1,3 +1,4 @@
+#include "economy/button_upgrade_script.h"
 #include "economy/curve_movement.h"
 #include "economy/dock_store.h"
 #include "economy/expandable_dock.h"
@@ -7,7 +8,9 @@
 #include "economy/money_manager.h"
 #include "economy/pool_manager.h"
 #include "economy/port_store.h"
+#include "economy/rod_store.h"
 #include "economy/storage.h"
+#include "economy/upgrade_stand.h"
 #include "platform/registry.h"
 
 void RegisterEconomyTypes() {
@@ -22,4 +25,7 @@ void RegisterEconomyTypes() {
     r.AddComponent<PortStore>("PortStore");
     r.AddComponent<MoneyFishType>("MoneyFishType");
     r.AddComponent<MoneyManager>("MoneyManager");
+    r.AddComponent<ButtonUpgradeScript>("ButtonUpgradeScript");
+    r.AddComponent<UpgradeStand>("UpgradeStand");
+    r.AddComponent<RodStore>("RodStore");
 }

@@ -66,6 +66,21 @@ protected:
         eng::Input::SetKeyAxis({0, 0});
         return false;
     }
+    // Steers `mover` (the avatar or its boat) straight at `goal` until within `reach`.
+    bool SteerTo(const eng::Transform& mover, eng::Vec3 goal, float reach, float seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
+            eng::Vec3 d = goal - mover.position();
+            d.y = 0;
+            if (glm::length(d) < reach) break;
+            d = glm::normalize(d);
+            eng::Input::SetKeyAxis({d.x, d.z});
+            Step();
+        }
+        eng::Input::SetKeyAxis({0, 0});
+        eng::Vec3 d = goal - mover.position();
+        d.y = 0;
+        return glm::length(d) < reach;
+    }
     static float HullLength(const Boat& b) {
         const eng::Transform* hull = b.transform().Find("Hull");
         return hull ? hull->localScale().z : 0;
@@ -219,6 +234,27 @@ TEST_F(FirstTrip, WalkingOntoTheHomeDockBoardsSailingBackGoesAshore) {
     HoldUntil({-1, 0}, [] { return false; }, 1.5f);
     HoldUntil({0, -1}, [] { return false; }, 5);
     EXPECT_GT(player->transform().position().z, -21.8f - 0.2f) << "the avatar walked into the sea";
+}
+
+TEST_F(FirstTrip, SailingIntoTheWestDockPutsTheAvatarAshoreThereAndItBoardsThereNext) {
+    Dock* home = hub->playerDock;
+    Dock* west = DockAt("World/Island/OtherDocks/WestDock/Volume");
+    ASSERT_NE(west, nullptr);
+    ASSERT_TRUE(HoldUntil({0, -1}, [&] { return Aboard(); }, 8));
+    const eng::Vec3 berth = west->pointWater->position();
+    ASSERT_TRUE(SteerTo(boat->transform(), home->pointWater->position() + eng::Vec3(0, 0, -4), 1, 4));
+    ASSERT_TRUE(SteerTo(boat->transform(), berth, 1, 6)) << "the west berth is out of reach";
+    ASSERT_TRUE(HoldUntil({0, 1}, [&] { return west->dockActive; }, 6)) << "never sailed into the west dock";
+    ASSERT_TRUE(HoldUntil({0, 0}, [&] { return !Aboard(); }, 1.5f));
+    EXPECT_LT(glm::distance(player->transform().position(), west->pointIsland->position()), 0.5f);
+    const eng::Vec3 moored = boat->transform().position();
+    EXPECT_LT(glm::distance(eng::Vec3(moored.x, 0, moored.z), eng::Vec3(berth.x, 0, berth.z)), 0.5f);
+    EXPECT_TRUE(west->boatCanvas->activeSelf());
+    EXPECT_TRUE(home->dockCanvas->activeSelf()) << "the home dock still waits for the boat";
+    // Off the dock and back on: the west dock boards now.
+    HoldUntil({0, 1}, [] { return false; }, 1);
+    ASSERT_TRUE(HoldUntil({0, -1}, [&] { return Aboard(); }, 6));
+    EXPECT_EQ(hub->playerDock, home) << "the home dock stays the player's";
 }
 
 }  // namespace

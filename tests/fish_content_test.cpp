@@ -138,14 +138,58 @@ TEST_F(FishContentTest, SchoolSwimsItsSlotsAroundItsOwnMovePoints) {
     Step();
     std::vector<eng::Vec3> start;
     for (FishType* slot : school.fishList) start.push_back(slot->fish->transform().position());
-    Step(180);
-    int moved = 0;
-    for (std::size_t i = 0; i < school.fishList.size(); ++i) {
-        eng::Vec3 now = school.fishList[i]->fish->transform().position();
-        moved += glm::distance(now, start[i]) > 0.5f ? 1 : 0;
-        EXPECT_LT(glm::distance(now, schoolObject->transform().position()), 6.0f);
+    // Fish mill about a small patch each: how far each got from where it started, at most.
+    std::vector<float> farthest(school.fishList.size(), 0.0f);
+    for (int frame = 0; frame < 180; ++frame) {
+        Step();
+        for (std::size_t i = 0; i < school.fishList.size(); ++i) {
+            eng::Vec3 now = school.fishList[i]->fish->transform().position();
+            farthest[i] = std::max(farthest[i], glm::distance(now, start[i]));
+            EXPECT_LT(glm::distance(now, schoolObject->transform().position()), 6.0f);
+        }
     }
+    int moved = 0;
+    for (float d : farthest) moved += d > 0.5f ? 1 : 0;
     EXPECT_GT(moved, 0);
+}
+
+// Fish swim at the surface, each in its own patch of the school, so they never pass through
+// one another, and each drags its ripple along.
+TEST_F(FishContentTest, SchoolKeepsItsFishApartAtTheSurface) {
+    eng::GameObject* schoolObject = Spawn("Fish/School");
+    ASSERT_NE(schoolObject, nullptr);
+    FishPart& school = *schoolObject->GetComponent<FishPart>();
+    constexpr float kFishLength = 1.3f;  // the longest model's collider
+    // Every point a slot's fish can stand on, in world space.
+    std::vector<std::vector<eng::Vec3>> patches;
+    for (FishType* slot : school.fishList) {
+        std::vector<eng::Vec3> patch;
+        for (eng::Transform* p : slot->fish->movePoints) patch.push_back(p->position());
+        patch.push_back(slot->transform().position());  // where a respawned fish starts
+        patches.push_back(patch);
+    }
+    for (std::size_t a = 0; a < patches.size(); ++a)
+        for (std::size_t b = a + 1; b < patches.size(); ++b)
+            for (const eng::Vec3& p : patches[a])
+                for (const eng::Vec3& q : patches[b])
+                    EXPECT_GE(glm::distance(p, q), kFishLength) << "slots " << a << " and " << b;
+
+    for (FishType* slot : school.fishList)
+        for (eng::GameObject* model : slot->fishList) {
+            SCOPED_TRACE(model->name);
+            const float y = model->transform().position().y;
+            EXPECT_LE(y, 0.0f) << "swims on top of the water";
+            EXPECT_GE(y, -0.3f) << "out of sight under the water";
+            eng::Transform* ripple = model->transform().Find("Ripple");
+            ASSERT_NE(ripple, nullptr);
+            EXPECT_GT(ripple->position().y, 0.0f) << "the ripple lies on the surface";
+        }
+    // The ripple goes where its fish goes.
+    FishScript& fish = *school.fishList[1]->fish;
+    eng::Transform& ripple = *fish.transform().Find("Ripple");
+    Step(240);
+    EXPECT_NEAR(ripple.position().x, fish.transform().position().x, 1e-4f);
+    EXPECT_NEAR(ripple.position().z, fish.transform().position().z, 1e-4f);
 }
 
 TEST_F(FishContentTest, FishingAreaIsASchoolSoSpawnersCanSetItsKind) {

@@ -9,7 +9,6 @@
 #include <limits>
 #include <optional>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include <CLI/CLI.hpp>
@@ -41,32 +40,6 @@ constexpr std::array<StageName, 6> kStageNames = {{
     {TutorialStage::upgrade, "upgrade"},
 }};
 
-using FieldMember = std::variant<bool SaveData::*, std::int32_t SaveData::*, float SaveData::*,
-                                 StandardAssets::Stage SaveData::*>;
-struct Field {
-    const char* name;
-    FieldMember member;
-};
-// In the save file's order, so the dump reads like the file.
-const std::array<Field, 16> kFields = {{
-    {"privacyPolicyAccepted", &SaveData::privacyPolicyAccepted},
-    {"levelStarts", &SaveData::levelStarts},
-    {"level", &SaveData::level},
-    {"coins", &SaveData::coins},
-    {"gameProgressLevel", &SaveData::gameProgressLevel},
-    {"boatLevel", &SaveData::boatLevel},
-    {"dockLevel", &SaveData::dockLevel},
-    {"upgradeSpeedLevel", &SaveData::upgradeSpeedLevel},
-    {"upgradeRodLevel", &SaveData::upgradeRodLevel},
-    {"upgradeCapacityLevel", &SaveData::upgradeCapacityLevel},
-    {"workerIndex", &SaveData::workerIndex},
-    {"gameProgressValue", &SaveData::gameProgressValue},
-    {"tutorialFinished", &SaveData::tutorialFinished},
-    {"soldFish", &SaveData::soldFish},
-    {"soldTutorial", &SaveData::soldTutorial},
-    {"stage", &SaveData::stage},
-}};
-
 // JSON has no NaN or infinity, so those go out as their IEEE-754 bits, "0x7fc00000".
 std::string FloatBitsText(float value) {
     char text[16];
@@ -92,23 +65,19 @@ Json StageToJson(TutorialStage stage) {
     return static_cast<std::int32_t>(stage);  // The file allows any number; show it as it is.
 }
 
+// In the save file's order, so the dump reads like the file.
 Json SaveToJson(const SaveData& data) {
     Json out = Json::object();
-    for (const Field& field : kFields) {
-        std::visit(
-            [&](auto member) {
-                const auto& value = data.*member;
-                using Value = std::decay_t<decltype(value)>;
-                if constexpr (std::is_same_v<Value, float>) {
-                    out[field.name] = FloatToJson(value);
-                } else if constexpr (std::is_same_v<Value, StandardAssets::Stage>) {
-                    out[field.name] = StageToJson(value.tutorialStage);
-                } else {
-                    out[field.name] = value;
-                }
-            },
-            field.member);
-    }
+    StandardAssets::ForEachSaveMember(data, [&](const char* name, const auto& value) {
+        using Value = std::decay_t<decltype(value)>;
+        if constexpr (std::is_same_v<Value, float>) {
+            out[name] = FloatToJson(value);
+        } else if constexpr (std::is_same_v<Value, StandardAssets::Stage>) {
+            out[name] = StageToJson(value.tutorialStage);
+        } else {
+            out[name] = value;
+        }
+    });
     return out;
 }
 
@@ -177,6 +146,32 @@ std::optional<TutorialStage> JsonToStage(const Json& value, std::string& error) 
     return std::nullopt;
 }
 
+// One field's value into its member of the record; false with `error` set when the value
+// does not fit the member's type.
+template <class Member>
+bool JsonToMember(const Json& value, const std::string& key, Member& target, std::string& error) {
+    if constexpr (std::is_same_v<Member, bool>) {
+        if (!value.is_boolean()) {
+            error = key + " must be true or false";
+            return false;
+        }
+        target = value.template get<bool>();
+        return true;
+    } else if constexpr (std::is_same_v<Member, std::int32_t>) {
+        const auto number = JsonToInt32(value, key, error);
+        if (number) target = *number;
+        return number.has_value();
+    } else if constexpr (std::is_same_v<Member, float>) {
+        const auto number = JsonToFloat(value, key, error);
+        if (number) target = *number;
+        return number.has_value();
+    } else {
+        const auto stage = JsonToStage(value, error);
+        if (stage) target.tutorialStage = *stage;
+        return stage.has_value();
+    }
+}
+
 // Starts from a fresh record; every key must name a field and carry a value of its type.
 bool JsonToSave(const Json& in, SaveData& out, std::string& error) {
     if (!in.is_object()) {
@@ -185,39 +180,16 @@ bool JsonToSave(const Json& in, SaveData& out, std::string& error) {
     }
     SaveData data;
     for (const auto& [key, value] : in.items()) {
-        const Field* field = nullptr;
-        for (const Field& f : kFields)
-            if (key == f.name) field = &f;
-        if (field == nullptr) {
+        bool known = false, ok = false;
+        StandardAssets::ForEachSaveMember(data, [&](const char* name, auto& target) {
+            if (known || key != name) return;
+            known = true;
+            ok = JsonToMember(value, key, target, error);
+        });
+        if (!known) {
             error = "unknown field \"" + key + "\"";
             return false;
         }
-        const bool ok = std::visit(
-            [&](auto member) {
-                auto& target = data.*member;
-                using Value = std::decay_t<decltype(target)>;
-                if constexpr (std::is_same_v<Value, bool>) {
-                    if (!value.is_boolean()) {
-                        error = key + " must be true or false";
-                        return false;
-                    }
-                    target = value.template get<bool>();
-                    return true;
-                } else if constexpr (std::is_same_v<Value, std::int32_t>) {
-                    const auto number = JsonToInt32(value, key, error);
-                    if (number) target = *number;
-                    return number.has_value();
-                } else if constexpr (std::is_same_v<Value, float>) {
-                    const auto number = JsonToFloat(value, key, error);
-                    if (number) target = *number;
-                    return number.has_value();
-                } else {
-                    const auto stage = JsonToStage(value, error);
-                    if (stage) target.tutorialStage = *stage;
-                    return stage.has_value();
-                }
-            },
-            field->member);
         if (!ok) return false;
     }
     out = data;
