@@ -8,6 +8,7 @@
 #include "economy/money_manager.h"
 #include "economy/upgrade_stand.h"
 #include "fishing/main_boat.h"
+#include "player/camera_script.h"
 #include "player/player.h"
 #include "player/ui_follow_player.h"
 #include "platform/time.h"
@@ -59,9 +60,11 @@ void GlobalSettings::StartGame() {
     // 7. The avatar loads its carried money and its capacity.
     if (Player::scr) Player::scr->GetData();
     // 8. The docks, and a second later the worker boats bought with them.
-    if (expandableDock) expandableDock->GetData();
+    if (auto* docks = dynamic_cast<ExpandableDock*>(expandableDock)) docks->GetData();
     // 9. Every upgrade button, in list order.
     for (ButtonUpgradeScript* button : buttonList) button->GetData();
+    // 10. The camera rig binds its cameras to the avatar, the boat and the port.
+    if (CameraScript::scr) CameraScript::scr->GetData();
 }
 
 void GlobalSettings::TextUpdate() {

@@ -233,6 +233,8 @@ class CameraBrain : public Component {
 public:
     float defaultBlendTime = 2;
     bool ignoreTimeScale = false;
+    // Off: the camera keeps its own field of view (a screen-shape correction owns it).
+    bool driveFieldOfView = true;
 
     VirtualCamera* activeVirtualCamera() const { return live_; }
     bool isBlending() const { return blendTime_ > 0 && blendElapsed_ < blendTime_; }

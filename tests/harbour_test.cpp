@@ -265,7 +265,7 @@ TEST_F(HarbourWorld, AGoalReachedBeforeShowsTheFirstPortOnLoad) {
     expandable->firstPort = &first;
     Load(0, 0, true);
     EXPECT_TRUE(first.activeSelf());
-    EXPECT_EQ(hub->expandableDock, expandable);
+    EXPECT_EQ(hub->expandableDock, static_cast<IPortReveal*>(expandable));
     EXPECT_EQ(expandable->CamPoint(), &expandable->transform());
 }
 
