@@ -14,6 +14,7 @@ class IPortReveal;
 class MainBoat;
 class TutorialObject;
 class UIFollowPlayer;
+class UpgradeMan;
 class UpgradeStand;
 
 class GlobalSettings : public eng::Component {
@@ -28,6 +29,7 @@ public:
     ::FishStore* FishStore = nullptr;     // the fish market registers itself
     Dock* playerDock = nullptr;           // the home dock registers itself
     IPortReveal* expandableDock = nullptr;  // the dock expansion registers itself
+    UpgradeMan* upgradeMan = nullptr;       // the boat dealer registers himself
     TutorialObject* fishTutorialObj = nullptr;  // the fishing area's, from the spawner that carries it
     UIFollowPlayer* displayFollow = nullptr;
     eng::GameObject* storeCanvas = nullptr;

@@ -7,6 +7,7 @@
 #include "economy/pool_manager.h"
 #include "economy/rod_store.h"
 #include "economy/storage.h"
+#include "economy/upgrade_man.h"
 #include "economy/upgrade_stand.h"
 #include "platform/registry.h"
 
@@ -22,4 +23,5 @@ void RegisterEconomyTypes() {
     r.AddComponent<ButtonUpgradeScript>("ButtonUpgradeScript");
     r.AddComponent<UpgradeStand>("UpgradeStand");
     r.AddComponent<RodStore>("RodStore");
+    r.AddComponent<UpgradeMan>("UpgradeMan");
 }
