@@ -9,6 +9,7 @@
 #include "fishing/main_boat.h"
 #include "player/camera_script.h"
 #include "player/player.h"
+#include "player/tutorial_script.h"
 #include "player/ui_follow_player.h"
 #include "platform/time.h"
 
@@ -50,6 +51,8 @@ void GlobalSettings::StartGame() {
     const GameManager::Data& data = GameManager::instance->data;
     levelProgressBar->fillAmount = data.gameProgressValue;
     TextUpdate();
+    // 2. The tutorial loads whether it is finished and whether the port has been shown.
+    if (TutorialScript::scr) TutorialScript::scr->GetData();
     // 5. The money counter shows the banked money.
     if (MoneyManager::scr) MoneyManager::scr->UpdateMoney();
     // Upgrade levels past the top are brought back first: the boat and the avatar read them too.
