@@ -4,7 +4,9 @@
 
 #include "core/game_manager.h"
 #include "economy/button_upgrade_script.h"
+#include "economy/expandable_dock.h"
 #include "economy/money_manager.h"
+#include "economy/upgrade_man.h"
 #include "economy/upgrade_stand.h"
 #include "fishing/main_boat.h"
 #include "player/camera_script.h"
@@ -53,6 +55,8 @@ void GlobalSettings::StartGame() {
     TextUpdate();
     // 2. The tutorial loads whether it is finished and whether the port has been shown.
     if (TutorialScript::scr) TutorialScript::scr->GetData();
+    // 4. The boat dealer takes the saved boat level (sold out from level 2).
+    if (upgradeMan) upgradeMan->LoadLevel(data.boatLevel);
     // 5. The money counter shows the banked money.
     if (MoneyManager::scr) MoneyManager::scr->UpdateMoney();
     // Upgrade levels past the top are brought back first: the boat and the avatar read them too.
@@ -61,6 +65,8 @@ void GlobalSettings::StartGame() {
     if (mainBoat) mainBoat->GetData();
     // 7. The avatar loads its carried money and its capacity.
     if (Player::scr) Player::scr->GetData();
+    // 8. The docks, and a second later the worker boats bought with them.
+    if (auto* docks = dynamic_cast<ExpandableDock*>(expandableDock)) docks->GetData();
     // 9. Every upgrade button, in list order.
     for (ButtonUpgradeScript* button : buttonList) button->GetData();
     // 10. The camera rig binds its cameras to the avatar, the boat and the port.

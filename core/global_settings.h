@@ -8,12 +8,13 @@
 
 class ButtonUpgradeScript;
 class Dock;
+class IPortReveal;
 class FishPart;
 class FishStore;
-class IPortReveal;
 class MainBoat;
 class TutorialObject;
 class UIFollowPlayer;
+class UpgradeMan;
 class UpgradeStand;
 
 class GlobalSettings : public eng::Component {
@@ -27,7 +28,9 @@ public:
     UpgradeStand* upgradeStand = nullptr;  // the upgrade stand registers itself
     ::FishStore* FishStore = nullptr;     // the fish market registers itself
     Dock* playerDock = nullptr;           // the home dock registers itself
-    IPortReveal* expandableDock = nullptr;  // the dock expansion registers itself
+    // The dock expansion registers itself; the camera rig sees it as its port reveal.
+    IPortReveal* expandableDock = nullptr;
+    UpgradeMan* upgradeMan = nullptr;       // the boat dealer registers himself
     TutorialObject* fishTutorialObj = nullptr;  // the fishing area's, from the spawner that carries it
     UIFollowPlayer* displayFollow = nullptr;
     eng::GameObject* storeCanvas = nullptr;

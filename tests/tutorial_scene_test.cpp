@@ -5,6 +5,7 @@
 #include "core/game_manager.h"
 #include "core/global_settings.h"
 #include "economy/fish_store.h"
+#include "economy/upgrade_stand.h"
 #include "fishing/dock.h"
 #include "fishing/main_boat.h"
 #include "platform/ui.h"
@@ -41,13 +42,15 @@ TEST_F(TutorialSceneTest, AFreshSaveIsSentToTheBoatOneSecondInWithItsArrowAndMar
     ASSERT_NE(hub.mainBoat, nullptr);
     ASSERT_NE(hub.playerDock, nullptr);
     ASSERT_NE(hub.FishStore, nullptr);
+    ASSERT_NE(hub.upgradeStand, nullptr);
     const struct {
         const char* place;
         const TutorialObject* marker;
     } places[] = {{"the player's boat", hub.mainBoat->tutorialObj},
                   {"the tutorial fishing area", hub.fishTutorialObj},
                   {"the home dock", hub.playerDock->tutorialObj},
-                  {"the fish market", hub.FishStore->tutorialObj}};
+                  {"the fish market", hub.FishStore->tutorialObj},
+                  {"the upgrade stand", hub.upgradeStand->tutorialObj}};
     for (const auto& p : places) {
         ASSERT_NE(p.marker, nullptr) << p.place;
         EXPECT_FALSE(p.marker->arrow->activeSelf()) << p.place << ": arrows are hidden until their stage";
