@@ -23,14 +23,15 @@
 #include "player/i_port_reveal.h"
 #include "player/tutorial_object.h"
 #include "player/tutorial_script.h"
-#include "tests/support/game_fixture.h"
+#include "tests/player_test_world.h"
+#include "tests/support/camera_rig.h"
 
 namespace {
 
 using StandardAssets::SA;
 using Stage = TutorialStage;
 
-constexpr float kDt = 1.0f / 60;
+using avatar_test::kDt;
 
 // The dock expansion as the port fly-over sees it: when the reveal started.
 class TestPortReveal : public eng::Component, public IPortReveal {
@@ -47,26 +48,18 @@ struct Place {
     bool markerOn() const { return marker->myTarget->enabled(); }
 };
 
-class TutorialTest : public test::GameFixture {
+class TutorialTest : public avatar_test::AvatarWorld {
 protected:
     void SetUp() override {
-        GameFixture::SetUp();
+        AvatarWorld::SetUp();
         eng::Registry::Get().AddComponent<TestPortReveal>("TestPortReveal");
     }
 
     // Start-up's record from the save on disk (a fresh one when there is none), then the island.
     void Launch() {
         SA::Hide::LoadSaveData();
-        NewWorld();
-        eng::GameObject& game = world->CreateObject("Game");
-        manager = &game.AddComponent<GameManager>();
-        hub = &game.AddComponent<GlobalSettings>();
-        hub->totalTime = 0.5f;
-        eng::GameObject& canvas = world->CreateObject("Canvas");
-        canvas.AddComponent<eng::Canvas>();
-        canvas.AddComponent<eng::RectTransform>();
-        hub->levelProgressBar = &MakeUi<eng::Image>("Bar", canvas);
-        hub->levelProgressText = &MakeUi<eng::Text>("LevelText", canvas);
+        BuildHub();
+        eng::GameObject& canvas = *world->Find("Canvas");
         eng::Text& feedback = MakeUi<eng::Text>("Instruction", canvas);
         feedback.gameObject().SetActive(false);
 
@@ -113,30 +106,17 @@ protected:
     }
 
     void MakeCameraRig() {
-        eng::GameObject& cam = world->CreateObject("Main Camera");
-        cam.tag = "MainCamera";
-        cam.AddComponent<eng::Camera>();
-        cam.AddComponent<eng::CameraBrain>();
-        rig = &cam.AddComponent<CameraScript>();
-        rig->camPlayer = &MakeVirtual("PlayerCamera", true);
-        rig->camMainboat = &MakeVirtual("BoatCamera", false);
-        rig->camPort = &MakeVirtual("PortCamera", false);
+        rig = &test::MakeCameraRig(*world);
         eng::GameObject& port = world->CreateObject("Harbour");
         port.transform().SetPosition({24, 0, 0});
         reveal = &port.AddComponent<TestPortReveal>();
         hub->expandableDock = reveal;
-    }
-    eng::VirtualCamera& MakeVirtual(const char* name, bool enabled) {
-        auto& v = world->CreateObject(name).AddComponent<eng::VirtualCamera>();
-        v.SetEnabled(enabled);
-        return v;
     }
 
     // Steps until `seconds` of game time have passed since Launch.
     void StepTo(double seconds) {
         while (eng::Time::time() - started < seconds - 1e-6) Step(1, kDt);
     }
-    void StepFor(float seconds) { Step(static_cast<int>(seconds / kDt + 0.5f), kDt); }
 
     bool TextShown() const { return tutorial->feedbackText->gameObject().activeSelf(); }
     const std::string& Text() const { return tutorial->feedbackText->text; }
@@ -154,8 +134,6 @@ protected:
         SA::Hide::ResetRun();
     }
 
-    GameManager* manager = nullptr;
-    GlobalSettings* hub = nullptr;
     TutorialScript* tutorial = nullptr;
     CameraScript* rig = nullptr;
     TestPortReveal* reveal = nullptr;
