@@ -101,7 +101,9 @@ TEST_F(UpgradeStandScene, WalkingInBuyingASpeedLevelAndClosingThePanel) {
     PlayUntil(5.5f);
     EXPECT_FALSE(hub->upgradeStand->opened) << "the close button shut the panel";
     EXPECT_FALSE(hub->storeCanvas->activeSelf());
-    EXPECT_TRUE(hub->joy_background->activeSelf());
+    // The island's joystick shows its background only while pressed: none is held now.
+    ASSERT_TRUE(hub->joystick->hideWhenReleased);
+    EXPECT_FALSE(hub->joy_background->activeSelf());
     EXPECT_EQ(Player::scr->movement_type, Player::MovementType::normal);
     EXPECT_LT(Player::scr->transform().position().x, 4) << "walked off west";
 

@@ -389,6 +389,26 @@ TEST_F(UpgradeStandWorld, WalkingInStopsTheAvatarAndOpensThePanelAndTheCloseButt
     EXPECT_GT(glm::length(player->transform().position() - stoodAt), 1) << "walks on";
 }
 
+TEST_F(UpgradeStandWorld, AfterClosingTheJoystickBackgroundShowsAsTheJoystickWouldShowIt) {
+    struct Case {
+        bool hideWhenReleased;
+        bool shownAfterClose;
+    } cases[] = {{false, true}, {true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hideWhenReleased ? "shown only while pressed" : "always shown");
+        Restart();
+        Build(100, {{ButtonType::capacity, eng::Curve::Constant(40)}});
+        hub->joystick->background = background->GetComponent<eng::RectTransform>();
+        hub->joystick->hideWhenReleased = c.hideWhenReleased;
+        stand->OpenedStore();
+        EXPECT_FALSE(background->activeSelf());
+        hub->CloseStoreCanvas();
+        EXPECT_EQ(background->activeSelf(), c.shownAfterClose);
+        hub->joystick->BeginDrag(eng::Vec2(100, 100), eng::Vec2(540, 960));
+        EXPECT_TRUE(background->activeSelf()) << "a press shows it";
+    }
+}
+
 TEST_F(UpgradeStandWorld, OpeningAnOpenPanelAndClosingAClosedOneChangeNothing) {
     Build(100, {{ButtonType::capacity, eng::Curve::Constant(40)}});
     PanelButton& b = Button(ButtonType::capacity);
