@@ -4,6 +4,7 @@
 
 #include "core/game_manager.h"
 #include "economy/button_upgrade_script.h"
+#include "economy/expandable_dock.h"
 #include "economy/money_manager.h"
 #include "economy/upgrade_stand.h"
 #include "fishing/main_boat.h"
@@ -58,6 +59,8 @@ void GlobalSettings::StartGame() {
     if (mainBoat) mainBoat->GetData();
     // 7. The avatar loads its carried money and its capacity.
     if (Player::scr) Player::scr->GetData();
+    // 8. The docks, and a second later the worker boats bought with them.
+    if (auto* docks = dynamic_cast<ExpandableDock*>(expandableDock)) docks->GetData();
     // 9. Every upgrade button, in list order.
     for (ButtonUpgradeScript* button : buttonList) button->GetData();
     // 10. The camera rig binds its cameras to the avatar, the boat and the port.

@@ -8,9 +8,9 @@
 
 class ButtonUpgradeScript;
 class Dock;
+class IPortReveal;
 class FishPart;
 class FishStore;
-class IPortReveal;
 class MainBoat;
 class TutorialObject;
 class UIFollowPlayer;
@@ -27,7 +27,8 @@ public:
     UpgradeStand* upgradeStand = nullptr;  // the upgrade stand registers itself
     ::FishStore* FishStore = nullptr;     // the fish market registers itself
     Dock* playerDock = nullptr;           // the home dock registers itself
-    IPortReveal* expandableDock = nullptr;  // the dock expansion registers itself
+    // The dock expansion registers itself; the camera rig sees it as its port reveal.
+    IPortReveal* expandableDock = nullptr;
     TutorialObject* fishTutorialObj = nullptr;  // the fishing area's, from the spawner that carries it
     UIFollowPlayer* displayFollow = nullptr;
     eng::GameObject* storeCanvas = nullptr;

@@ -71,6 +71,8 @@ void UpgradeStand::ClosedStore() {
     if (storeCanvas) storeCanvas->SetActive(false);
     GlobalSettings* hub = GlobalSettings::scr;
     if (hub && hub->joystick) hub->joystick->Reset();
-    // Our joystick never shows its own background again: without this it stays hidden.
-    if (hub && hub->joy_background) hub->joy_background->SetActive(true);
+    // A joystick that shows its background only while pressed brings it back itself; one that
+    // always shows it would otherwise stay hidden for the rest of the game.
+    if (hub && hub->joystick && !hub->joystick->hideWhenReleased && hub->joy_background)
+        hub->joy_background->SetActive(true);
 }

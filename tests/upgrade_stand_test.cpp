@@ -6,6 +6,7 @@
 #include "core/sa.h"
 #include "economy/button_upgrade_script.h"
 #include "economy/money_manager.h"
+#include "economy/rod_store.h"
 #include "economy/upgrade_stand.h"
 #include "tests/boat_test_world.h"
 #include "tests/support/test_tutorial.h"
@@ -388,6 +389,26 @@ TEST_F(UpgradeStandWorld, WalkingInStopsTheAvatarAndOpensThePanelAndTheCloseButt
     EXPECT_GT(glm::length(player->transform().position() - stoodAt), 1) << "walks on";
 }
 
+TEST_F(UpgradeStandWorld, AfterClosingTheJoystickBackgroundShowsAsTheJoystickWouldShowIt) {
+    struct Case {
+        bool hideWhenReleased;
+        bool shownAfterClose;
+    } cases[] = {{false, true}, {true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hideWhenReleased ? "shown only while pressed" : "always shown");
+        Restart();
+        Build(100, {{ButtonType::capacity, eng::Curve::Constant(40)}});
+        hub->joystick->background = background->GetComponent<eng::RectTransform>();
+        hub->joystick->hideWhenReleased = c.hideWhenReleased;
+        stand->OpenedStore();
+        EXPECT_FALSE(background->activeSelf());
+        hub->CloseStoreCanvas();
+        EXPECT_EQ(background->activeSelf(), c.shownAfterClose);
+        hub->joystick->BeginDrag(eng::Vec2(100, 100), eng::Vec2(540, 960));
+        EXPECT_TRUE(background->activeSelf()) << "a press shows it";
+    }
+}
+
 TEST_F(UpgradeStandWorld, OpeningAnOpenPanelAndClosingAClosedOneChangeNothing) {
     Build(100, {{ButtonType::capacity, eng::Curve::Constant(40)}});
     PanelButton& b = Button(ButtonType::capacity);
@@ -431,6 +452,28 @@ TEST_F(UpgradeStandWorld, OpeningTheStandAtTheUpgradeStageEndsTheTutorial) {
             EXPECT_TRUE(tutorial.calls.empty());
         }
     }
+}
+
+TEST_F(UpgradeStandWorld, TheRodStandUpgradesTheRodOfEveryFishermanOnItsBoatAndClosesItsPanel) {
+    Build(0, {});
+    ModelBoat(0).FisherList = {fisher, nullptr};
+    eng::GameObject& rodPanel = world->CreateObject("RodPanel");
+    rodPanel.SetActive(false);
+    auto& rods = world->CreateObject("RodStand").AddComponent<RodStore>();
+    rods.storeCanvas = &rodPanel;
+    rods.currentBoat = &ModelBoat(0);
+    rods.OpenedStore();
+    EXPECT_TRUE(rods.opened);
+    EXPECT_TRUE(rodPanel.activeSelf());
+    const int before = rod->rodLevel;
+    rods.SellObject();
+    EXPECT_EQ(rod->rodLevel, before + 1);
+    EXPECT_TRUE(rod->rodList[static_cast<std::size_t>(before + 1)]->activeSelf()) << "the next rod model shows";
+    rods.objectCount = 3;
+    rods.ClosedStore();
+    EXPECT_FALSE(rods.opened);
+    EXPECT_FALSE(rodPanel.activeSelf());
+    EXPECT_EQ(rods.objectCount, 0);
 }
 
 }  // namespace

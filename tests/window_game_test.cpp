@@ -289,9 +289,10 @@ TEST_F(ShippedGameTest, IslandAfterTheFadeShowsTheWorldAndTheHud) {
     // The fade has ended: the picture is no longer black.
     Rgb middle = picture.At(90, 200);
     EXPECT_GT(Brightness(middle), 150) << Show(middle);
-    // The level bar's dark panel at the top centre, darker than what lies below it.
-    Rgb bar = picture.At(90, 16);
-    Rgb below = picture.At(90, 40);
+    // The level bar's dark panel at the top, darker than what lies below it (right of the
+    // label written across its middle).
+    Rgb bar = picture.At(134, 16);
+    Rgb below = picture.At(134, 60);  // under the money panel
     EXPECT_LT(Brightness(bar) + 100, Brightness(below)) << Show(bar) << " vs " << Show(below);
 }
 
