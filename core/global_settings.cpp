@@ -6,6 +6,7 @@
 #include "economy/button_upgrade_script.h"
 #include "economy/expandable_dock.h"
 #include "economy/money_manager.h"
+#include "economy/upgrade_man.h"
 #include "economy/upgrade_stand.h"
 #include "fishing/main_boat.h"
 #include "player/camera_script.h"
@@ -51,6 +52,8 @@ void GlobalSettings::StartGame() {
     const GameManager::Data& data = GameManager::instance->data;
     levelProgressBar->fillAmount = data.gameProgressValue;
     TextUpdate();
+    // 4. The boat dealer takes the saved boat level (sold out from level 2).
+    if (upgradeMan) upgradeMan->LoadLevel(data.boatLevel);
     // 5. The money counter shows the banked money.
     if (MoneyManager::scr) MoneyManager::scr->UpdateMoney();
     // Upgrade levels past the top are brought back first: the boat and the avatar read them too.

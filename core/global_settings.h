@@ -14,6 +14,7 @@ class FishStore;
 class MainBoat;
 class TutorialObject;
 class UIFollowPlayer;
+class UpgradeMan;
 class UpgradeStand;
 
 class GlobalSettings : public eng::Component {
@@ -29,6 +30,7 @@ public:
     Dock* playerDock = nullptr;           // the home dock registers itself
     // The dock expansion registers itself; the camera rig sees it as its port reveal.
     IPortReveal* expandableDock = nullptr;
+    UpgradeMan* upgradeMan = nullptr;       // the boat dealer registers himself
     TutorialObject* fishTutorialObj = nullptr;  // the fishing area's, from the spawner that carries it
     UIFollowPlayer* displayFollow = nullptr;
     eng::GameObject* storeCanvas = nullptr;

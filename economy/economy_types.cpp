@@ -10,6 +10,7 @@
 #include "economy/port_store.h"
 #include "economy/rod_store.h"
 #include "economy/storage.h"
+#include "economy/upgrade_man.h"
 #include "economy/upgrade_stand.h"
 #include "platform/registry.h"
 
@@ -28,4 +29,5 @@ void RegisterEconomyTypes() {
     r.AddComponent<ButtonUpgradeScript>("ButtonUpgradeScript");
     r.AddComponent<UpgradeStand>("UpgradeStand");
     r.AddComponent<RodStore>("RodStore");
+    r.AddComponent<UpgradeMan>("UpgradeMan");
 }

@@ -128,7 +128,6 @@ TEST_F(SpawnWorldTest, PlannedPlacesShowAPadAndASignWithTheirName) {
         const char* place;
         const char* name;
     } places[] = {
-        {"Island/BoatDealer/Stall", "Boat Dealer"},
         {"Island/Harbour/Dock1/Port", "Port 1"},     {"Island/Harbour/Dock2/Port", "Port 2"},
         {"Island/Harbour/Dock3/Port", "Port 3"},     {"Island/Harbour/Dock4/Port", "Port 4"},
     };
