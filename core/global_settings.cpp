@@ -7,6 +7,7 @@
 #include "fishing/main_boat.h"
 #include "player/player.h"
 #include "player/ui_follow_player.h"
+#include "platform/sound.h"
 #include "platform/time.h"
 
 GlobalSettings* GlobalSettings::scr = nullptr;
@@ -59,6 +60,7 @@ void GlobalSettings::TextUpdate() {
 void GlobalSettings::CloseStoreCanvas() {}
 
 void GlobalSettings::SetLevelProgress(float increase) {
+    eng::Sound::Play(eng::SoundEffect::Purchase);
     if (progress) StopRoutine(progress);
     progress = StartRoutine(Progress(increase));
 }
