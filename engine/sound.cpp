@@ -92,7 +92,7 @@ void Play(SoundEffect effect) {
         ++state().thinned;
         return;
     }
-    SoundPlay play{effect, effect == SoundEffect::Coin ? NextCoinStep() : 0};
+    SoundPlay play{effect, effect == SoundEffect::Coin ? NextCoinStep() : 0, CurrentFrame().frame};
     Record(play);
     if (Audible()) state().device->Play(play);
 }

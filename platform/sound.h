@@ -21,10 +21,12 @@ enum class SoundEffect {
 inline constexpr int kSoundEffectCount = 10;
 
 // One effect as it went to the device. `pitchStep` picks one of the effect's tuned
-// variants (0 for every effect but the coin).
+// variants (0 for every effect but the coin); `frame` is the world's frame count when it
+// was asked for (-1 outside a world).
 struct SoundPlay {
     SoundEffect effect = SoundEffect::Cast;
     int pitchStep = 0;
+    int frame = -1;
 };
 
 namespace Sound {
