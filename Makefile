@@ -7,7 +7,7 @@ SEED := $(SEED)
 # These run the built game in a process of its own, so they share no state in the test binary.
 OWN_PROCESS_TESTS = WindowGameTest.*:ShippedGameTest.*:EndingTheGameTest.*
 
-.PHONY: deps configure build run test bench clean
+.PHONY: deps configure build run test bench fuzz fuzz-regress clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -29,6 +29,15 @@ test: build
 
 bench: build
 	@for b in $(BUILD)/bench/*_bench; do $$b; done
+
+# Each fuzz target for FUZZ_SECONDS (default 60), then stops; see scripts/fuzz.sh.
+FUZZ_SECONDS ?= 60
+fuzz:
+	@bash scripts/fuzz.sh regress
+	@bash scripts/fuzz.sh run $(FUZZ_SECONDS)
+
+fuzz-regress:
+	@bash scripts/fuzz.sh regress
 
 clean:
 	@rm -rf $(BUILD)

@@ -23,8 +23,9 @@ void FrameStats::Add(double stepMs, double renderMs, double totalMs) {
 }
 
 void FrameStats::DrawOverlay() const {
-    // Top-right, clear of the inspector's default place.
-    ImGui::SetNextWindowPos(ImVec2(ImGui::GetIO().DisplaySize.x - 8, 8), ImGuiCond_Always, ImVec2(1, 0));
+    // Bottom-left: clear of the game's own panels along the top (level bar, money) and of the
+    // inspector's default place.
+    ImGui::SetNextWindowPos(ImVec2(8, ImGui::GetIO().DisplaySize.y - 8), ImGuiCond_Always, ImVec2(0, 1));
     ImGui::SetNextWindowBgAlpha(0.6f);
     const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize |
                                    ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing |

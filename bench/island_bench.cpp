@@ -5,31 +5,35 @@
 
 #include "bench/alloc_counter.h"
 #include "core/game_types.h"
+#include "core/global_settings.h"
 #include "core/sa.h"
+#include "economy/upgrade_stand.h"
 #include "platform/device.h"
 #include "platform/registry.h"
 #include "platform/world.h"
 
 namespace {
 
-void BM_IslandStep(benchmark::State& state) {
+// Through start-up into the island, then a few seconds of play so every pool is warm.
+bool LoadIsland(eng::World& world, const std::filesystem::path& dir, benchmark::State& state) {
     eng::RegisterEngineTypes();
     RegisterGameTypes();
-    auto dir = std::filesystem::temp_directory_path() / "reelport-island-bench";
     std::filesystem::remove_all(dir);
     eng::Device::SetPersistentDataPath(dir.string());
     StandardAssets::SA::Hide::ResetRun();
-    eng::World world;
     if (!world.LoadSceneFile("startup.json", 0)) {
         state.SkipWithError("the shipped content has errors");
-        return;
+        return false;
     }
-    // Through start-up into the island, then a few seconds of play so every pool is warm.
     for (int i = 0; i < 60 * 5; ++i) world.Step(1.0f / 60);
     if (world.activeSceneBuildIndex() != 1) {
         state.SkipWithError("the island did not load");
-        return;
+        return false;
     }
+    return true;
+}
+
+void MeasureSteps(eng::World& world, benchmark::State& state) {
     std::size_t allocations = 0, frames = 0;
     for (auto _ : state) {
         std::size_t before = eng_bench::AllocationCount();
@@ -38,9 +42,32 @@ void BM_IslandStep(benchmark::State& state) {
         ++frames;
     }
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
+}
+
+void BM_IslandStep(benchmark::State& state) {
+    auto dir = std::filesystem::temp_directory_path() / "reelport-island-bench";
+    eng::World world;
+    if (!LoadIsland(world, dir, state)) return;
+    MeasureSteps(world, state);
     std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_IslandStep)->Unit(benchmark::kMicrosecond);
+
+// The upgrade panel open over the island, its buttons' press handlers stepping.
+void BM_IslandStepWithUpgradePanelOpen(benchmark::State& state) {
+    auto dir = std::filesystem::temp_directory_path() / "reelport-island-bench-panel";
+    eng::World world;
+    if (!LoadIsland(world, dir, state)) return;
+    if (!GlobalSettings::scr || !GlobalSettings::scr->upgradeStand) {
+        state.SkipWithError("the island has no upgrade stand");
+        return;
+    }
+    GlobalSettings::scr->upgradeStand->OpenedStore();
+    for (int i = 0; i < 60; ++i) world.Step(1.0f / 60);
+    MeasureSteps(world, state);
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_IslandStepWithUpgradePanelOpen)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

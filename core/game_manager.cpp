@@ -99,6 +99,10 @@ void GameManager::SetIslandProgress(float fill) { data.gameProgressValue = eng::
 
 void GameManager::RaiseIslandLevel() { data.gameProgressLevel += 1; }
 
+void GameManager::SetUpgradeLevel(int Data::*upgrade, int level) { data.*upgrade = level; }
+
+void GameManager::FinishTutorial() { data.tutorialFinished = true; }
+
 void GameManager::OnApplicationPause(bool paused) {
     if (paused) SaveData();
 }

@@ -54,6 +54,9 @@ public:
     // The island progress bar's fill, and the island level it raises when full.
     void SetIslandProgress(float fill);
     void RaiseIslandLevel();
+    // One upgrade's level: upgradeRodLevel, upgradeSpeedLevel or upgradeCapacityLevel.
+    void SetUpgradeLevel(int Data::*upgrade, int level);
+    void FinishTutorial();
 
     // Analytics events: through this world's GameEvents to the sink that records them.
     void EventLevelStart();

@@ -6,12 +6,16 @@
 #include "platform/object.h"
 #include "platform/ui.h"
 
+class ButtonUpgradeScript;
 class Dock;
+class IPortReveal;
 class FishPart;
 class FishStore;
 class MainBoat;
 class TutorialObject;
 class UIFollowPlayer;
+class UpgradeMan;
+class UpgradeStand;
 
 class GlobalSettings : public eng::Component {
 public:
@@ -20,8 +24,13 @@ public:
     eng::Transform* upgradeManPosition = nullptr;
     MainBoat* mainBoat = nullptr;           // the player's boat registers itself
     std::vector<FishPart*> fishPartList;  // each school adds itself
+    std::vector<ButtonUpgradeScript*> buttonList;  // the upgrade panel's buttons
+    UpgradeStand* upgradeStand = nullptr;  // the upgrade stand registers itself
     ::FishStore* FishStore = nullptr;     // the fish market registers itself
     Dock* playerDock = nullptr;           // the home dock registers itself
+    // The dock expansion registers itself; the camera rig sees it as its port reveal.
+    IPortReveal* expandableDock = nullptr;
+    UpgradeMan* upgradeMan = nullptr;       // the boat dealer registers himself
     TutorialObject* fishTutorialObj = nullptr;  // the fishing area's, from the spawner that carries it
     UIFollowPlayer* displayFollow = nullptr;
     eng::GameObject* storeCanvas = nullptr;

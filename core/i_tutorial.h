@@ -12,6 +12,8 @@ public:
     virtual int TutorialIndex() const = 0;
     virtual bool TutorialFinished() const = 0;
     virtual void TutorialSet(TutorialStage stage) = 0;
+    // The player has been led all the way round: the tutorial never shows again.
+    virtual void FinishTutorial() = 0;
     // One fish left some storage.
     virtual void SoldFishControl() = 0;
     // The off-screen marker of the player's dock, on or off.

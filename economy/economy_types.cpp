@@ -1,10 +1,17 @@
+#include "economy/button_upgrade_script.h"
 #include "economy/curve_movement.h"
+#include "economy/dock_store.h"
+#include "economy/expandable_dock.h"
 #include "economy/fish_store.h"
 #include "economy/money.h"
 #include "economy/money_fish_type.h"
 #include "economy/money_manager.h"
 #include "economy/pool_manager.h"
+#include "economy/port_store.h"
+#include "economy/rod_store.h"
 #include "economy/storage.h"
+#include "economy/upgrade_man.h"
+#include "economy/upgrade_stand.h"
 #include "platform/registry.h"
 
 void RegisterEconomyTypes() {
@@ -14,6 +21,13 @@ void RegisterEconomyTypes() {
     r.AddComponent<PoolManager>("PoolManager");
     r.AddComponent<Money>("Money");
     r.AddComponent<FishStore>("FishStore");
+    r.AddComponent<ExpandableDock>("ExpandableDock");
+    r.AddComponent<DockStore>("DockStore");
+    r.AddComponent<PortStore>("PortStore");
     r.AddComponent<MoneyFishType>("MoneyFishType");
     r.AddComponent<MoneyManager>("MoneyManager");
+    r.AddComponent<ButtonUpgradeScript>("ButtonUpgradeScript");
+    r.AddComponent<UpgradeStand>("UpgradeStand");
+    r.AddComponent<RodStore>("RodStore");
+    r.AddComponent<UpgradeMan>("UpgradeMan");
 }

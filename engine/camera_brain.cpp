@@ -55,6 +55,7 @@ void CameraBrain::Tick(float dt) {
     }
     transform().SetPosition(position);
     transform().SetRotation(rotation);
+    if (!driveFieldOfView) return;
     if (Camera* camera = GetComponent<Camera>()) camera->fieldOfView = fov;
 }
 
@@ -69,6 +70,7 @@ void CameraBrain::OnDisable() { std::erase(world().Service<RenderService>().brai
 void CameraBrain::Fields(eng::Fields& f) {
     f("defaultBlendTime", defaultBlendTime);
     f("ignoreTimeScale", ignoreTimeScale);
+    f("driveFieldOfView", driveFieldOfView);
 }
 
 }  // namespace eng

@@ -19,6 +19,7 @@ Vec2 JoystickDirection(Vec2 offset, float handleRange, float deadZone) {
 void Joystick::Fields(eng::Fields& f) {
     f("handleRange", handleRange);
     f("deadZone", deadZone);
+    f("hideWhenReleased", hideWhenReleased);
     f("background", background);
     f("handle", handle);
 }
@@ -26,6 +27,7 @@ void Joystick::Fields(eng::Fields& f) {
 void Joystick::OnEnable() {
     system_ = &world().Service<UiSystem>();
     system_->Add(*this);
+    if (!dragging_) Show(false);
 }
 
 void Joystick::OnDisable() {
@@ -42,9 +44,16 @@ Vec2 Joystick::Direction() const {
     return length > 1 ? axis / length : axis;  // diagonals are no faster than straight
 }
 
+void Joystick::Show(bool shown) {
+    if (!hideWhenReleased || !background) return;
+    GameObject& drawn = background->gameObject();
+    if (&drawn != &gameObject() && drawn.activeSelf() != shown) drawn.SetActive(shown);
+}
+
 void Joystick::Reset() {
     dragging_ = false;
     handleOffset_ = Vec2(0, 0);
+    Show(false);
     if (!restCaptured_) return;
     if (background) background->anchoredPosition = backgroundRest_;
     if (handle) handle->anchoredPosition = handleRest_;
@@ -67,6 +76,7 @@ void Joystick::CaptureRest() {
 void Joystick::BeginDrag(Vec2 pointer, Vec2 screenSize) {
     CaptureRest();
     dragging_ = true;
+    Show(true);
     pressPoint_ = pointer;
     handleOffset_ = Vec2(0, 0);
     if (background) background->SetScreenPosition(pointer, screenSize);

@@ -1,14 +1,17 @@
 #include "fishing/boat.h"
 
 #include "economy/storage.h"
+#include "fishing/ai_boat_controller.h"
 #include "fishing/fish_script.h"
 #include "fishing/fisher.h"
 #include "fishing/fisher_pattern_so.h"
+#include "fishing/hook_script.h"
 #include "fishing/main_boat.h"
 #include "platform/random.h"
 #include "player/player.h"
 
 void Boat::Fields(eng::Fields& f) {
+    f("myAiBoat", myAiBoat);
     f("myStorage", myStorage);
     f("shipVfx", shipVfx);
     f("moveSpeed", moveSpeed);
@@ -58,7 +61,10 @@ void Boat::Update() {
 void Boat::ControlProperties() {
     // The player's boat goes by the avatar's load; a boat of its own by its own storage.
     const Storage* deciding = myStorage;
-    if (myMainBoat) {
+    if (myAiBoat) {
+        moveBool_ = myAiBoat->isMove;
+        deciding = myAiBoat->currentBoat ? myAiBoat->currentBoat->myStorage : nullptr;
+    } else if (myMainBoat) {
         moveBool_ = myMainBoat->isMove;
         if (Player::scr) {
             storeBool = Player::scr->storeActive;
@@ -81,6 +87,11 @@ void Boat::FishControl() {
     const eng::Vec3 centre = first ? first->transform().position() + eng::Vec3(0, 0, 1) : transform().position();
     eng::Physics::OverlapSphere(centre, range, static_cast<std::uint32_t>(control_layer), c);
     currentFishList.assign(c.begin(), c.end());
+    // Boats share schools: a fish on another fisherman's hook or net is not in range.
+    std::erase_if(currentFishList, [](const eng::Collider* fish) {
+        const FishScript* script = fish->GetComponent<FishScript>();
+        return script && HookScript::HolderOf(*script);
+    });
     if (currentFishList.empty()) {
         CastAll(false);
         return;

@@ -11,6 +11,7 @@
 #include "platform/rendering.h"
 #include "platform/ui.h"
 
+class AiBoatController;
 class Fisher;
 class FishScript;
 class MainBoat;
@@ -19,6 +20,7 @@ class Storage;
 class Boat : public FishingBoat, public IFishPile {
 public:
     MainBoat* myMainBoat = nullptr;        // the holder on the parent object (player's boat)
+    AiBoatController* myAiBoat = nullptr;  // authored on worker boats: their own hold decides
     Storage* myStorage = nullptr;          // on this object; the fishermen deliver into it
     eng::ParticleSystem* shipVfx = nullptr;
     float moveSpeed = 0;                   // sailing speed, raised by speed upgrades

@@ -39,6 +39,7 @@ void Dock::Operations(eng::Operations<Dock>& ops) {
     ops("SelectedDock", &Dock::SelectedDock);
     ops("BoatBarStart", &Dock::BoatBarStart);
     ops("DockBarStart", &Dock::DockBarStart);
+    ops("ReturnBoat", &Dock::ReturnBoat);
 }
 
 void Dock::Start() {
@@ -138,6 +139,16 @@ eng::Routine Dock::DockBar() {
         elapsedTime += eng::Time::deltaTime();
         co_await eng::NextFrame();
     }
+    PutAshore();
+}
+
+void Dock::ReturnBoat() {
+    StopAllRoutines();
+    dockActive = false;
+    PutAshore();
+}
+
+void Dock::PutAshore() {
     isBoatActive = false;
     elapsedTime = 0;
     MainBoat* boat = GlobalSettings::scr ? GlobalSettings::scr->mainBoat : nullptr;

@@ -37,6 +37,9 @@ public:
     void SelectedDock();
     void BoatBarStart();
     void DockBarStart();
+    // Brings the player's boat back to its mooring here and puts the avatar ashore, as
+    // sailing in does, at once (the rescue after the octopus's grab).
+    void ReturnBoat();
 
     bool exit() const { return exit_; }
     float waitTime() const { return waitTime_; }
@@ -54,6 +57,7 @@ private:
     void CanvasUpdate();
     // The home dock moves the tutorial on; the island docks never do.
     void AdvanceTutorial(TutorialStage from, TutorialStage to);
+    void PutAshore();
     void EmptyBar();
 
     bool exit_ = false;

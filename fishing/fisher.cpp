@@ -146,6 +146,8 @@ void Fisher::Timer_Fisher() {
 
 void Fisher::FindFish() {
     if (!myHook || !myHook->startPos) return;
+    // A fish another hook took meanwhile is no target.
+    if (targetFish && HookScript::HolderOf(*targetFish)) targetFish = nullptr;
     if (!targetFish) {
         // Nothing to aim at: the hook stays in hand and the catch and pull run empty, so the
         // cycle ends instead of waiting for a bite that cannot come.

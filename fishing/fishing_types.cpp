@@ -1,3 +1,4 @@
+#include "fishing/ai_boat_controller.h"
 #include "fishing/boat.h"
 #include "fishing/dock.h"
 #include "fishing/fish_part.h"
@@ -19,6 +20,7 @@ void RegisterFishingTypes() {
     r.AddComponent<FishScript>("FishScript");
     r.AddComponent<Boat>("Boat");
     r.AddComponent<MainBoat>("MainBoat");
+    r.AddComponent<AiBoatController>("AiBoatController");
     r.AddComponent<Dock>("Dock");
     r.AddComponent<Fisher>("Fisher");
     r.AddComponent<Rod>("Rod");

@@ -127,7 +127,8 @@ void HookScript::OnTriggerStay(eng::Collider& other) { TryCatch(other); }
 void HookScript::TryCatch(eng::Collider& other) {
     if (!myFisher || !other.CompareTag("fish")) return;
     FishScript* fish = other.GetComponent<FishScript>();
-    if (!fish) return;
+    // Another fisherman's catch is not to be had (worker boats fish the same schools).
+    if (!fish || HolderOf(*fish)) return;
     if (_type == Type::fishingNet)
         CatchWithNet(*fish);
     else
@@ -160,6 +161,15 @@ void HookScript::CatchWithHook(FishScript& fish) {
     myFish = &fish;
     fish.transform().SetParent(&transform());
     fish_catched = true;
+}
+
+HookScript* HookScript::HolderOf(const FishScript& fish) {
+    const eng::Transform* parent = fish.transform().parent();
+    HookScript* hook = parent ? parent->gameObject().GetComponent<HookScript>() : nullptr;
+    if (!hook || !hook->fish_catched) return nullptr;
+    const bool held = hook->myFish == &fish ||
+                      std::find(hook->catchedFishList.begin(), hook->catchedFishList.end(), &fish) != hook->catchedFishList.end();
+    return held ? hook : nullptr;
 }
 
 void HookScript::Cancel() {

@@ -47,6 +47,8 @@ public:
     // Ends a flight or a wait midway: what the hook or net holds goes back to its school
     // and the hook comes home to the rod.
     void Cancel();
+    // The hook or net that holds `fish` in its catch, if any.
+    static HookScript* HolderOf(const FishScript& fish);
 
     eng::Vec3 startPosition() const { return startPosition_; }
 

@@ -67,7 +67,12 @@ void MainBoat::OnDestroy() {
 
 void MainBoat::LateUpdate() {
     if (!Player::scr || Player::scr->movement_type != Player::MovementType::boat) return;
-    if (GameManager::instance && GameManager::instance->gamePaused) return;
+    if (GameManager::instance && GameManager::instance->gamePaused) {
+        // The agent keeps the last velocity it was given: held by the octopus, the boat
+        // must not sail on out of its grip.
+        if (myAgent) myAgent->SetVelocity(eng::Vec3(0));
+        return;
+    }
     if (!currentBoat) return;
     Movement(currentBoat->moveSpeed);
     Rotation(0);

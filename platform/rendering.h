@@ -40,6 +40,17 @@ struct MeshVertex {
 // outside in this left-handed frame). Built once; the renderer uploads it.
 const std::vector<MeshVertex>& PrimitiveVertices(PrimitiveMesh mesh);
 
+// Shows its object's meshes (its children's included) as a flat tint where something in
+// front hides them: the avatar behind a roof.
+class Silhouette : public Component {
+public:
+    Color color{1, 1, 1, 0.5f};
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void Fields(eng::Fields& f) override;
+};
+
 // ---------------------------------------------------------------- particles
 
 struct Particle {
@@ -233,6 +244,8 @@ class CameraBrain : public Component {
 public:
     float defaultBlendTime = 2;
     bool ignoreTimeScale = false;
+    // Off: the camera keeps its own field of view (a screen-shape correction owns it).
+    bool driveFieldOfView = true;
 
     VirtualCamera* activeVirtualCamera() const { return live_; }
     bool isBlending() const { return blendTime_ > 0 && blendElapsed_ < blendTime_; }

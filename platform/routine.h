@@ -67,7 +67,9 @@ struct RoutineHandle {
 double RoutineGameTime();
 double RoutineRealTime();
 
+// Constructors, not aggregates: clang 14 (the fuzz build) has no parenthesised aggregate init.
 struct WaitSeconds {
+    explicit WaitSeconds(float s) : seconds(s) {}
     float seconds;
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) const noexcept {
@@ -77,6 +79,7 @@ struct WaitSeconds {
 };
 
 struct WaitRealSeconds {
+    explicit WaitRealSeconds(float s) : seconds(s) {}
     float seconds;
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) const noexcept {

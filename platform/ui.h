@@ -318,6 +318,7 @@ class Joystick : public Component {
 public:
     float handleRange = 100;  // canvas units of handle travel for full deflection
     float deadZone = 0;       // directions shorter than this read as zero
+    bool hideWhenReleased = false;  // the background (and the handle in it) shows only while pressed
     RectTransform* background = nullptr;
     RectTransform* handle = nullptr;
 
@@ -341,6 +342,7 @@ public:
 private:
     float PixelsPerUnit(Vec2 screenSize) const;
     void CaptureRest();
+    void Show(bool shown);
     friend class UiSystem;
     bool dragging_ = false;
     bool restCaptured_ = false;

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs; does nothing when all are present.
+# `install-deps.sh fuzz` adds what the fuzz targets need: clang 14 and its libFuzzer.
 set -euo pipefail
 PACKAGES=(
   build-essential cmake pkg-config
@@ -8,6 +9,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libx11-dev xvfb xauth xdotool libgl1-mesa-dri
 )
+[ "${1:-}" = fuzz ] && PACKAGES+=(clang-14 libclang-rt-14-dev)
 missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -56,6 +56,18 @@ TEST_F(RenderingBrainTest, CutsToTheHighestPriorityAtFirst) {
     EXPECT_NEAR(glm::distance(CameraPosition(), Vec3(0, 10, 0)), 0, 1e-5f);
 }
 
+TEST_F(RenderingBrainTest, LeavesTheFieldOfViewAloneWhenToldNotToDriveIt) {
+    eng::VirtualCamera& a = MakeVirtual("A", {0, 0, 0}, 10, 40);
+    MakeVirtual("B", {10, 0, 0}, 5, 80);
+    brain->driveFieldOfView = false;
+    camera->fieldOfView = 66;
+    Steps(1);
+    a.priority = 1;  // blends to B
+    Steps(12);
+    EXPECT_NEAR(CameraPosition().x, 10, 1e-5f) << "the pose still follows";
+    EXPECT_FLOAT_EQ(camera->fieldOfView, 66);
+}
+
 TEST_F(RenderingBrainTest, BlendsWithEaseInOutOverTheAuthoredTime) {
     eng::VirtualCamera& a = MakeVirtual("A", {0, 0, 0}, 10, 40);
     eng::VirtualCamera& b = MakeVirtual("B", {10, 0, 0}, 5, 80);

@@ -10,6 +10,8 @@
 #include "core/resources_spawner.h"
 #include "fishing/fish_part.h"
 #include "platform/navigation.h"
+#include "platform/rendering.h"
+#include "platform/ui.h"
 #include "tests/support/game_fixture.h"
 
 namespace {
@@ -117,6 +119,37 @@ TEST_F(SpawnWorldTest, HasAPlaceForEverythingLaterWorkAdds) {
                              "Island/ChestSpot", "Hazards/SharkWater", "Hazards/OctopusLair",
                              "FishingAreas/TutorialArea/TutorialMarker"}) {
         EXPECT_NE(root->transform().Find(path), nullptr) << path;
+    }
+}
+
+// Until their stands are built, the planned places show a pad and a sign with their name.
+TEST_F(SpawnWorldTest, PlannedPlacesShowAPadAndASignWithTheirName) {
+    const struct {
+        const char* place;
+        const char* name;
+    } places[] = {
+        {"Island/Harbour/Dock1/Port", "Port 1"},     {"Island/Harbour/Dock2/Port", "Port 2"},
+        {"Island/Harbour/Dock3/Port", "Port 3"},     {"Island/Harbour/Dock4/Port", "Port 4"},
+    };
+    for (const auto& p : places) {
+        SCOPED_TRACE(p.place);
+        eng::Transform* placeholder = At(p.place).Find("Placeholder");
+        ASSERT_NE(placeholder, nullptr);
+        EXPECT_TRUE(placeholder->gameObject().activeInHierarchy());
+        eng::Transform* pad = placeholder->Find("Pad");
+        ASSERT_NE(pad, nullptr);
+        const eng::MeshRenderer* mesh = pad->gameObject().GetComponent<eng::MeshRenderer>();
+        ASSERT_NE(mesh, nullptr);
+        EXPECT_GT(mesh->color.a, 0.99f);
+        EXPECT_GT(pad->position().y, At(p.place).position().y) << "the pad lies on top of the ground";
+        eng::Transform* label = placeholder->Find("Sign/Canvas/Label");
+        ASSERT_NE(label, nullptr);
+        const eng::Text* text = label->gameObject().GetComponent<eng::Text>();
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->text, p.name);
+        const eng::Canvas* canvas = label->parent()->gameObject().GetComponent<eng::Canvas>();
+        ASSERT_NE(canvas, nullptr);
+        EXPECT_EQ(canvas->renderMode, eng::RenderMode::WorldSpace);
     }
 }
 

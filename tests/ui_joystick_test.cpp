@@ -119,6 +119,27 @@ TEST_F(UiJoystick, PressPlacesTheBackgroundAndDragSteers) {
     ExpectAtRest("released");
 }
 
+TEST_F(UiJoystick, AHiddenWhenReleasedStickShowsOnlyWhilePressed) {
+    EXPECT_TRUE(background->gameObject().activeSelf()) << "shown by default";
+    stick->hideWhenReleased = true;
+    stick->SetEnabled(false);
+    stick->SetEnabled(true);
+    world.Step(1.0f / 60);
+    EXPECT_FALSE(background->gameObject().activeSelf()) << "hidden at rest";
+    const Vec2 press{700, 500};
+    Pointer(true, press);
+    EXPECT_TRUE(background->gameObject().activeSelf()) << "shown under the finger";
+    EXPECT_TRUE(handle->gameObject().activeInHierarchy());
+    ExpectVecNear(CentreOf(*background), press, "background at the press", 1e-3f);
+    Pointer(true, press + Vec2(75, 0));
+    ExpectVecNear(stick->Direction(), {0.5f, 0}, "steers as before");
+    Pointer(false, press + Vec2(75, 0));
+    EXPECT_FALSE(background->gameObject().activeSelf()) << "hidden again on release";
+    ExpectAtRest("released");
+    stick->Reset();
+    EXPECT_FALSE(background->gameObject().activeSelf()) << "a reset hides it too";
+}
+
 TEST_F(UiJoystick, PressOnItsOwnPicturesStillPlacesIt) {
     Vec2 onBackground = CentreOf(*background) + Vec2(20, 0);
     Pointer(true, onBackground);

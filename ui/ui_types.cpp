@@ -1,5 +1,6 @@
 #include "platform/registry.h"
 #include "ui/animation_popup_list.h"
+#include "ui/button_click.h"
 #include "ui/custom_pop_up.h"
 #include "ui/disappear_after.h"
 #include "ui/image_fade_in.h"
@@ -11,4 +12,5 @@ void RegisterUiTypes() {
     r.AddComponent<CustomPopUp>("CustomPopUp");
     r.AddComponent<ImageFadeIn>("ImageFadeIn");
     r.AddComponent<DisappearAfter>("DisappearAfter");
+    r.AddComponent<StandardAssets::ButtonClick>("ButtonClick");
 }

@@ -23,6 +23,10 @@ public:
         calls.push_back("TutorialSet " + std::string(EnumNames(stage)[static_cast<int>(stage)]));
         index = static_cast<int>(stage);
     }
+    void FinishTutorial() override {
+        calls.push_back("FinishTutorial");
+        finished = true;
+    }
     void SoldFishControl() override { calls.push_back("SoldFishControl"); }
     void SetPlayerDockIndicator(bool active) override {
         calls.push_back(active ? "dock indicator on" : "dock indicator off");
