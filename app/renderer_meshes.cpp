@@ -14,6 +14,7 @@ uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
 uniform mat4 uViewProj;
 uniform vec4 uColor;
+invariant gl_Position;  // the silhouette pass must land on exactly these depths
 out vec3 vAmbient;
 out vec3 vSun;
 out vec4 vShadow;
@@ -55,6 +56,27 @@ const char* kDepthFragment = R"(
 void main() {}
 )";
 
+// Silhouettes: one flat colour, at exactly the depths the lit pass wrote.
+const char* kFlatVertex = R"(
+layout(location = 0) in vec3 aPosition;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+invariant gl_Position;
+void main() {
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    gl_Position = uViewProj * world;
+}
+)";
+
+const char* kFlatFragment = R"(
+precision mediump float;
+uniform vec4 uColor;
+out vec4 fragColor;
+void main() {
+    fragColor = uColor;
+}
+)";
+
 }  // namespace
 
 MeshPass::~MeshPass() {
@@ -72,6 +94,10 @@ bool MeshPass::Init(std::string& error) {
     if (!depthProgram_.Build("shadow casters", kDepthVertex, kDepthFragment, error)) return false;
     uDepthModel_ = depthProgram_.Uniform("uModel");
     uLightViewProj_ = depthProgram_.Uniform("uLightViewProj");
+    if (!flatProgram_.Build("silhouette", kFlatVertex, kFlatFragment, error)) return false;
+    uFlatModel_ = flatProgram_.Uniform("uModel");
+    uFlatViewProj_ = flatProgram_.Uniform("uViewProj");
+    uFlatColor_ = flatProgram_.Uniform("uColor");
 
     std::vector<eng::MeshVertex> all;
     for (int i = 0; i < eng::kPrimitiveMeshCount; ++i) {
@@ -99,6 +125,7 @@ bool MeshPass::Init(std::string& error) {
                           reinterpret_cast<const void*>(offsetof(eng::MeshVertex, normal)));
     glBindVertexArray(0);
     opaque_.reserve(1024);
+    parts_.reserve(128);
     blended_.reserve(64);
     return true;
 }
@@ -194,5 +221,51 @@ void MeshPass::DrawBlended(const RenderView& view) {
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glFrontFace(GL_CW);
+    glBindVertexArray(0);
+}
+
+void MeshPass::DrawParts(GLint modelUniform) {
+    for (const eng::MeshRenderer* r : parts_) {
+        if (!r->enabled() || r->color.a < 0.999f) continue;
+        SetUniform(modelUniform, r->transform().localToWorldMatrix());
+        const Range& range = ranges_[static_cast<int>(r->mesh)];
+        glDrawArrays(GL_TRIANGLES, range.first, range.count);
+    }
+}
+
+void MeshPass::DrawSilhouettes(const RenderView& view, const std::vector<eng::Silhouette*>& silhouettes) {
+    if (silhouettes.empty()) return;
+    flatProgram_.Use();
+    SetUniform(uFlatViewProj_, view.viewProjection);
+    glBindVertexArray(vao_);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glEnable(GL_STENCIL_TEST);
+    for (const eng::Silhouette* s : silhouettes) {
+        parts_.clear();
+        s->gameObject().GetComponentsInChildren(parts_);
+        glClear(GL_STENCIL_BUFFER_BIT);
+        // Mark where the object itself is what shows, so its own parts never tint each other.
+        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+        glDepthFunc(GL_LEQUAL);
+        glStencilFunc(GL_ALWAYS, 1, 0xff);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+        DrawParts(uFlatModel_);
+        // Tint where something nearer hides it, each pixel once.
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glDepthFunc(GL_GREATER);
+        glStencilFunc(GL_EQUAL, 0, 0xff);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        SetUniform(uFlatColor_, s->color);
+        DrawParts(uFlatModel_);
+        glDisable(GL_BLEND);
+    }
+    glDisable(GL_STENCIL_TEST);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
     glBindVertexArray(0);
 }

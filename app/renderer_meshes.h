@@ -24,6 +24,9 @@ public:
     void DrawBlended(const RenderView& view);
     // Depth of every opaque renderer as the sun sees it, into the bound shadow map.
     void DrawCasters(const eng::Mat4& lightViewProjection, const std::vector<eng::MeshRenderer*>& renderers);
+    // Each silhouette's opaque meshes, tinted where something in front hides them; last,
+    // over everything else in the bound framebuffer (which needs a stencil buffer).
+    void DrawSilhouettes(const RenderView& view, const std::vector<eng::Silhouette*>& silhouettes);
     int drawCalls() const { return drawCalls_; }
 
 private:
@@ -37,14 +40,17 @@ private:
         const eng::MeshRenderer* renderer;
     };
     float NearestDistance(const eng::MeshRenderer& r, const eng::Vec3& eye) const;
+    void DrawParts(GLint modelUniform);
     void DrawOne(const eng::MeshRenderer& r);
-    GlProgram program_, depthProgram_;
+    GlProgram program_, depthProgram_, flatProgram_;
     GLuint vao_ = 0, vbo_ = 0;
     Range ranges_[eng::kPrimitiveMeshCount];
     std::vector<Opaque> opaque_;
     std::vector<const eng::MeshRenderer*> blended_;
     GLint uModel_ = -1, uNormal_ = -1, uViewProj_ = -1, uColor_ = -1;
     GLint uDepthModel_ = -1, uLightViewProj_ = -1;
+    GLint uFlatModel_ = -1, uFlatViewProj_ = -1, uFlatColor_ = -1;
+    std::vector<eng::MeshRenderer*> parts_;  // of the silhouette being drawn
     LightUniforms light_;
     int drawCalls_ = 0;
 };

@@ -29,4 +29,5 @@ void SceneRenderer::Render(eng::World& world, int width, int height) {
     water_.Draw(view_);
     meshes_.DrawBlended(view_);
     unlit_.Draw(view_, scene);
+    meshes_.DrawSilhouettes(view_, scene.silhouettes);
 }

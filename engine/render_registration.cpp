@@ -6,6 +6,7 @@ namespace eng {
 void RegisterRenderingTypes() {
     Registry& r = Registry::Get();
     r.AddComponent<MeshRenderer>("MeshRenderer");
+    r.AddComponent<Silhouette>("Silhouette");
     r.AddComponent<ParticleSystem>("ParticleSystem");
     r.AddComponent<LineRenderer>("LineRenderer");
     r.AddComponent<Camera>("Camera");

@@ -16,6 +16,7 @@ public:
     void AfterLateUpdate() override;
 
     std::vector<MeshRenderer*> meshRenderers;
+    std::vector<Silhouette*> silhouettes;
     std::vector<ParticleSystem*> particleSystems;
     std::vector<LineRenderer*> lineRenderers;
     std::vector<Camera*> cameras;

@@ -27,10 +27,19 @@ public:
     Vec3 localPosition() const { return localPosition_; }
     Quat localRotation() const { return localRotation_; }
     Vec3 localScale() const { return localScale_; }
-    void SetLocalPosition(const Vec3& p) { localPosition_ = p; }
-    void SetLocalRotation(const Quat& q) { localRotation_ = q; }
-    void SetLocalScale(const Vec3& s) { localScale_ = s; }
-    void SetLocalEulerAngles(const Vec3& degrees) { localRotation_ = Euler(degrees); }
+    void SetLocalPosition(const Vec3& p) {
+        localPosition_ = p;
+        MarkWorldStale();
+    }
+    void SetLocalRotation(const Quat& q) {
+        localRotation_ = q;
+        MarkWorldStale();
+    }
+    void SetLocalScale(const Vec3& s) {
+        localScale_ = s;
+        MarkWorldStale();
+    }
+    void SetLocalEulerAngles(const Vec3& degrees) { SetLocalRotation(Euler(degrees)); }
 
     Vec3 position() const;
     Quat rotation() const;
@@ -56,12 +65,26 @@ public:
     int GetSiblingIndex() const;
 
 private:
+    // The world position, rotation and scale are kept from their last reading until this
+    // transform or one above it changes. A stale transform's children are all stale too, so
+    // marking stops at the first stale one.
+    void MarkWorldStale() {
+        if (worldStale_) return;
+        worldStale_ = true;
+        for (Transform* c : children_) c->MarkWorldStale();
+    }
+    void RefreshWorld() const;
+
     GameObject& owner_;
     Vec3 localPosition_{0, 0, 0};
     Quat localRotation_{1, 0, 0, 0};
     Vec3 localScale_{1, 1, 1};
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+    mutable bool worldStale_ = true;
+    mutable Vec3 worldPosition_{0, 0, 0};
+    mutable Quat worldRotation_{1, 0, 0, 0};
+    mutable Vec3 worldScale_{1, 1, 1};
 };
 
 class Component {

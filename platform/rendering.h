@@ -40,6 +40,17 @@ struct MeshVertex {
 // outside in this left-handed frame). Built once; the renderer uploads it.
 const std::vector<MeshVertex>& PrimitiveVertices(PrimitiveMesh mesh);
 
+// Shows its object's meshes (its children's included) as a flat tint where something in
+// front hides them: the avatar behind a roof.
+class Silhouette : public Component {
+public:
+    Color color{1, 1, 1, 0.5f};
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void Fields(eng::Fields& f) override;
+};
+
 // ---------------------------------------------------------------- particles
 
 struct Particle {

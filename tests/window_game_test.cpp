@@ -240,6 +240,45 @@ TEST_F(WindowGameTest, TheSunCastsSoftShadowsOfOpaqueMeshes) {
     EXPECT_GE(between, 1) << "the shadow's edge is hard";
 }
 
+// A red wall hides the lower half of a blue post; a green block on the post's front hides
+// part of the post too, but that is the post's own object. All ambient light: exact colours.
+const char* kSilhouetteScene = R"({"objects": [
+  {"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10], "components": [
+    {"type": "Camera", "fieldOfView": 60, "environment": {
+      "background": [0.2, 0.4, 0.9, 1], "lightColor": [0, 0, 0, 1], "ambientColor": [1, 1, 1, 1],
+      "fogStart": 500, "fogEnd": 1000, "water": false}}]},
+  {"name": "Wall", "position": [0, -1, -3], "scale": [4, 2, 0.2], "components": [
+    {"type": "MeshRenderer", "mesh": "Box", "color": [0.9, 0.1, 0.1, 1]}]},
+  {"name": "Figure", "components": [{"type": "Silhouette", "color": [1, 1, 1, 0.5]}], "children": [
+    {"name": "Post", "position": [0, 0, 0.5], "scale": [1, 3, 1], "components": [
+      {"type": "MeshRenderer", "mesh": "Box", "color": [0.1, 0.1, 0.9, 1]}]},
+    {"name": "Block", "position": [0, 1, -0.3], "scale": [0.6, 0.6, 0.6], "components": [
+      {"type": "MeshRenderer", "mesh": "Box", "color": [0.1, 0.9, 0.1, 1]}]}]}
+]})";
+
+TEST_F(WindowGameTest, AHiddenFigureShowsThroughAsASilhouetteButNeverOverItself) {
+    std::ofstream(dir_ / "content" / "scenes" / "startup.json") << kSilhouetteScene;
+    const std::string png = (dir_ / "silhouette.png").string();
+    ASSERT_EQ(Run("--screenshot '" + png + "' --frames 2 --size 90x160"), 0) << output_;
+    Picture picture;
+    ASSERT_TRUE(picture.Load(png)) << output_;
+    struct Probe {
+        const char* what;
+        int x, y;
+        Rgb expected;
+    };
+    const Probe probes[] = {
+        {"the post behind the wall: half wall, half tint", 45, 90, Byte(0.95f, 0.55f, 0.55f)},
+        {"the wall where nothing is behind it", 10, 90, Byte(0.9f, 0.1f, 0.1f)},
+        {"the post in the open", 45, 76, Byte(0.1f, 0.1f, 0.9f)},
+        {"the block in front of its own post", 45, 65, Byte(0.1f, 0.9f, 0.1f)},
+        {"the post beside the block", 50, 65, Byte(0.1f, 0.1f, 0.9f)},
+    };
+    for (const Probe& p : probes)
+        EXPECT_TRUE(Near(picture.At(p.x, p.y), p.expected, 4))
+            << p.what << ": got " << Show(picture.At(p.x, p.y)) << ", want " << Show(p.expected);
+}
+
 TEST_F(WindowGameTest, ReportsAFileItCannotWrite) {
     const std::string png = (dir_ / "missing-folder" / "shot.png").string();
     EXPECT_NE(Run("--screenshot '" + png + "' --frames 1 --size 90x160"), 0) << output_;

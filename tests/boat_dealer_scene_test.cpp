@@ -1,0 +1,100 @@
+// The boat dealer on the shipped island, played only through the joystick of
+// tests/data/boat_dealer.input from the save of tests/data/boat_dealer.save.json.
+#include <gtest/gtest.h>
+
+#include "core/game_manager.h"
+#include "core/global_settings.h"
+#include "economy/storage.h"
+#include "economy/upgrade_man.h"
+#include "engine/input_script.h"
+#include "engine/input_script_player.h"
+#include "fishing/main_boat.h"
+#include "platform/input.h"
+#include "platform/rendering.h"
+#include "player/camera_script.h"
+#include "player/player.h"
+#include "tests/support/game_fixture.h"
+#include "tests/support/program_run.h"
+
+namespace {
+
+const std::string kRoute = REELPORT_TEST_DIR "/data/boat_dealer.input";
+const std::string kSave = REELPORT_TEST_DIR "/data/boat_dealer.save.json";
+constexpr float kDt = 1.0f / 60;
+
+class BoatDealerScene : public test::GameFixture {
+protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        std::string error;
+        ASSERT_TRUE(eng::LoadInputScript(kRoute, route, error)) << error;
+        const test::ProgramRun write =
+            test::RunProgram("reelport-save", "write '" + SavePath() + "' < '" + kSave + "'");
+        ASSERT_EQ(write.code, 0) << write.output;
+        NewWorld();
+        ASSERT_TRUE(world->LoadSceneFile("startup.json", 0));
+    }
+    void TearDown() override {
+        eng::Input::Reset();
+        GameFixture::TearDown();
+    }
+    void PlayOne() {
+        player.Feed(world->time().time);
+        Step(1, kDt);
+    }
+    void PlayUntil(float until) {
+        while (world->time().time < until && world->contentErrors().empty()) PlayOne();
+        ASSERT_TRUE(world->contentErrors().empty()) << world->contentErrors()[0];
+    }
+    eng::VirtualCamera* LiveCamera() const {
+        const eng::Camera* main = eng::Camera::MainIn(*world);
+        const eng::CameraBrain* brain = main ? main->GetComponent<eng::CameraBrain>() : nullptr;
+        return brain ? brain->activeVirtualCamera() : nullptr;
+    }
+
+    eng::InputScript route;
+    eng::InputScriptPlayer player{route};
+};
+
+TEST_F(BoatDealerScene, WalkingInBuysTheSecondBoatShownInTheFlyOver) {
+    PlayUntil(0.7f);
+    GlobalSettings* hub = GlobalSettings::scr;
+    ASSERT_NE(hub, nullptr);
+    UpgradeMan* dealer = hub->upgradeMan;
+    ASSERT_NE(dealer, nullptr);
+    ASSERT_NE(CameraScript::scr, nullptr);
+    EXPECT_TRUE(dealer->isMove()) << "he is on his way to the stall";
+    const int price = dealer->CurvePrice();
+    ASSERT_LE(price, 300);
+
+    // Paid coin by coin; the level changes with the landing of the last one.
+    while (dealer->level == 0 && world->time().time < 8) PlayOne();
+    ASSERT_EQ(dealer->level, 1) << "the avatar never paid the dealer";
+    EXPECT_FALSE(dealer->isMove());
+    EXPECT_EQ(GameManager::instance->data.gameMoney, 300 - price);
+    EXPECT_EQ(Player::scr->myStorage->moneyCount, 300 - price);
+    EXPECT_EQ(dealer->price, dealer->CurvePrice()) << "the next boat's price";
+    EXPECT_EQ(dealer->boatImage->sprite, dealer->boatIcons[1]);
+    const double paidAt = world->time().time;
+
+    bool sawBoatCamera = false, paused = false;
+    while (world->time().time < paidAt + 3) {
+        PlayOne();
+        sawBoatCamera = sawBoatCamera || LiveCamera() == CameraScript::scr->camMainboat;
+        paused = paused || GameManager::instance->gamePaused;
+    }
+    EXPECT_TRUE(sawBoatCamera);
+    EXPECT_TRUE(paused);
+    EXPECT_FALSE(GameManager::instance->gamePaused);
+    EXPECT_EQ(LiveCamera(), CameraScript::scr->camPlayer);
+    EXPECT_EQ(hub->mainBoat->boatLevel, 1);
+    EXPECT_TRUE(hub->mainBoat->boatList[1]->activeSelf());
+
+    world->SendApplicationQuit();
+    const StandardAssets::SaveData saved = ReadSave();
+    EXPECT_EQ(saved.boatLevel, 1);
+    EXPECT_EQ(saved.coins, 300 - price);
+    EXPECT_NEAR(saved.gameProgressValue, 0.7f, 1e-4f);
+}
+
+}  // namespace
