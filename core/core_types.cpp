@@ -12,7 +12,9 @@
 #include "core/panel_manager.h"
 #include "core/panel_type_holder.h"
 #include "core/sa.h"
+#include "core/sea_ambience.h"
 #include "core/settings_data.h"
+#include "core/sound_toggle.h"
 #include "platform/registry.h"
 
 void RegisterCoreTypes() {
@@ -38,4 +40,6 @@ void RegisterCoreTypes() {
     r.AddComponent<PanelTypeHolder>("PanelTypeHolder");
     r.AddComponent<PanelManager>("PanelManager");
     r.AddComponent<GetCurrentLevel>("GetCurrentLevel");
+    r.AddComponent<::SeaAmbience>("SeaAmbience");
+    r.AddComponent<::SoundToggle>("SoundToggle");
 }
