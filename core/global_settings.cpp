@@ -11,6 +11,7 @@
 #include "fishing/main_boat.h"
 #include "player/camera_script.h"
 #include "player/player.h"
+#include "player/tutorial_script.h"
 #include "player/ui_follow_player.h"
 #include "platform/time.h"
 
@@ -52,6 +53,8 @@ void GlobalSettings::StartGame() {
     const GameManager::Data& data = GameManager::instance->data;
     levelProgressBar->fillAmount = data.gameProgressValue;
     TextUpdate();
+    // 2. The tutorial loads whether it is finished and whether the port has been shown.
+    if (TutorialScript::scr) TutorialScript::scr->GetData();
     // 4. The boat dealer takes the saved boat level (sold out from level 2).
     if (upgradeMan) upgradeMan->LoadLevel(data.boatLevel);
     // 5. The money counter shows the banked money.

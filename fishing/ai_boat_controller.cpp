@@ -7,6 +7,7 @@
 #include "fishing/fish_part.h"
 #include "fishing/fisher.h"
 #include "fishing/hook_script.h"
+#include "platform/animation.h"
 #include "platform/random.h"
 #include "platform/time.h"
 
@@ -75,6 +76,11 @@ void AiBoatController::PlaceWorker() {
     if (!worker || !currentBoat || currentBoat->FisherPointList.empty() || !currentBoat->FisherPointList[0]) return;
     worker->transform().SetPosition(currentBoat->FisherPointList[0]->position());
     currentBoat->FisherList.push_back(worker);
+    // In its fishing pose from the start, as the avatar is once aboard.
+    if (worker->myAnim) {
+        worker->myAnim->SetLayerWeight(1, 0);
+        worker->myAnim->SetLayerWeight(2, 1);
+    }
 }
 
 Storage* AiBoatController::BoatStorage() const { return currentBoat ? currentBoat->myStorage : nullptr; }

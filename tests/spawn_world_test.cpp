@@ -78,7 +78,8 @@ TEST_F(SpawnWorldTest, WalkersHaveTheIslandAndBoatsTheSeaAroundIt) {
     EXPECT_FALSE(OnMesh(walkers, berth, 0.3f));
     for (const char* spot : {"FishingAreas/TutorialArea", "FishingAreas/AreaSouth", "FishingAreas/AreaSouthWest",
                              "FishingAreas/AreaWest", "FishingAreas/AreaNorth", "FishingAreas/AreaEast",
-                             "Island/Harbour/Dock1/Port", "Island/Harbour/Dock4/Port", "Hazards/SharkWater",
+                             "Island/Harbour/Quay/Port1/WorkerBoat", "Island/Harbour/Dock3/Port4/WorkerBoat",
+                             "Hazards/SharkWater",
                              "Hazards/OctopusLair"}) {
         EXPECT_TRUE(Reachable(boats, berth, At(spot).position())) << spot;
     }
@@ -114,42 +115,11 @@ TEST_F(SpawnWorldTest, SpawnsLevelOneAndOneSchoolPerFishingArea) {
 TEST_F(SpawnWorldTest, HasAPlaceForEverythingLaterWorkAdds) {
     for (const char* path : {"Island/HomeDock", "Island/HomeDock/BoatSpot", "Island/FishMarket/MoneyPile",
                              "Island/UpgradeStand", "Island/BoatDealer/Stall", "Island/BoatDealer/WalkTarget",
-                             "Island/Harbour/Dock1/Port", "Island/Harbour/Dock2/Port", "Island/Harbour/Dock3/Port",
-                             "Island/Harbour/Dock4/Port", "Island/OtherDocks/WestDock", "Island/OtherDocks/NorthDock",
+                             "Island/Harbour/Quay/Port1", "Island/Harbour/Dock1/Port2", "Island/Harbour/Dock2/Port3",
+                             "Island/Harbour/Dock3/Port4", "Island/Harbour/DockStand", "Island/OtherDocks/WestDock", "Island/OtherDocks/NorthDock",
                              "Island/ChestSpot", "Hazards/SharkWater", "Hazards/OctopusLair",
                              "FishingAreas/TutorialArea/TutorialMarker"}) {
         EXPECT_NE(root->transform().Find(path), nullptr) << path;
-    }
-}
-
-// Until their stands are built, the planned places show a pad and a sign with their name.
-TEST_F(SpawnWorldTest, PlannedPlacesShowAPadAndASignWithTheirName) {
-    const struct {
-        const char* place;
-        const char* name;
-    } places[] = {
-        {"Island/Harbour/Dock1/Port", "Port 1"},     {"Island/Harbour/Dock2/Port", "Port 2"},
-        {"Island/Harbour/Dock3/Port", "Port 3"},     {"Island/Harbour/Dock4/Port", "Port 4"},
-    };
-    for (const auto& p : places) {
-        SCOPED_TRACE(p.place);
-        eng::Transform* placeholder = At(p.place).Find("Placeholder");
-        ASSERT_NE(placeholder, nullptr);
-        EXPECT_TRUE(placeholder->gameObject().activeInHierarchy());
-        eng::Transform* pad = placeholder->Find("Pad");
-        ASSERT_NE(pad, nullptr);
-        const eng::MeshRenderer* mesh = pad->gameObject().GetComponent<eng::MeshRenderer>();
-        ASSERT_NE(mesh, nullptr);
-        EXPECT_GT(mesh->color.a, 0.99f);
-        EXPECT_GT(pad->position().y, At(p.place).position().y) << "the pad lies on top of the ground";
-        eng::Transform* label = placeholder->Find("Sign/Canvas/Label");
-        ASSERT_NE(label, nullptr);
-        const eng::Text* text = label->gameObject().GetComponent<eng::Text>();
-        ASSERT_NE(text, nullptr);
-        EXPECT_EQ(text->text, p.name);
-        const eng::Canvas* canvas = label->parent()->gameObject().GetComponent<eng::Canvas>();
-        ASSERT_NE(canvas, nullptr);
-        EXPECT_EQ(canvas->renderMode, eng::RenderMode::WorldSpace);
     }
 }
 

@@ -1,0 +1,105 @@
+// The shipped harbour as authored: three docks to build, a port store on the quay and on
+// each dock, each with its own worker boat (hold, worker fisherman, basket point) and a
+// quay; and from a save with everything bought, the worker boats fishing and delivering.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/game_manager.h"
+#include "core/global_settings.h"
+#include "core/sa.h"
+#include "economy/dock_store.h"
+#include "economy/expandable_dock.h"
+#include "economy/port_store.h"
+#include "fishing/ai_boat_controller.h"
+#include "fishing/boat.h"
+#include "fishing/fisher.h"
+#include "platform/input.h"
+#include "platform/navigation.h"
+#include "tests/support/game_fixture.h"
+
+namespace {
+
+class ShippedHarbour : public test::GameFixture {
+protected:
+    void Load(int dockLevel, int workerIndex) {
+        eng::Input::Reset();
+        StandardAssets::SA::SaveData = new StandardAssets::SaveData();
+        StandardAssets::SA::SaveData->dockLevel = dockLevel;
+        StandardAssets::SA::SaveData->workerIndex = workerIndex;
+        NewWorld();
+        ASSERT_TRUE(world->LoadSceneFile("island.json")) << Errors();
+        Step(60);
+        ASSERT_TRUE(world->contentErrors().empty()) << Errors();
+        ASSERT_NE(GlobalSettings::scr, nullptr);
+        harbour = dynamic_cast<ExpandableDock*>(GlobalSettings::scr->expandableDock);
+        ASSERT_NE(harbour, nullptr);
+    }
+    std::string Errors() const { return world->contentErrors().empty() ? "" : world->contentErrors()[0]; }
+
+    ExpandableDock* harbour = nullptr;
+};
+
+TEST_F(ShippedHarbour, ThreeDocksAndFourPortsEachWithItsOwnWorkerBoat) {
+    Load(0, 0);
+    ASSERT_EQ(harbour->dockList.size(), 3u);
+    for (eng::GameObject* dock : harbour->dockList) EXPECT_FALSE(dock->activeSelf());
+    ASSERT_NE(harbour->dockstore, nullptr);
+    EXPECT_EQ(harbour->dockstore->priceText->text, "50");
+    ASSERT_EQ(harbour->portList.size(), 4u);
+    int lastPrice = 0;
+    std::vector<const Storage*> holds;
+    for (PortStore* port : harbour->portList) {
+        SCOPED_TRACE(port->gameObject().name);
+        EXPECT_GT(port->salePrice, lastPrice) << "each worker boat dearer than the one before";
+        lastPrice = port->salePrice;
+        EXPECT_EQ(port->priceText->text, std::to_string(port->salePrice));
+        EXPECT_FALSE(port->boat->activeSelf());
+        EXPECT_GE(port->posList.size(), 15u);
+        AiBoatController* worker = port->boat->GetComponent<AiBoatController>();
+        ASSERT_NE(worker, nullptr);
+        ASSERT_NE(worker->currentBoat, nullptr);
+        ASSERT_NE(worker->worker, nullptr);
+        EXPECT_EQ(worker->worker->character, Fisher::CharacterType::worker);
+        EXPECT_NE(worker->basket_point, nullptr);
+        const Storage* hold = worker->currentBoat->GetComponent<Storage>();
+        ASSERT_NE(hold, nullptr);
+        EXPECT_GT(hold->storageCapacity, 0);
+        for (const Storage* other : holds) EXPECT_NE(hold, other);
+        holds.push_back(hold);
+    }
+    // The first port stands on the quay; the others come with their docks.
+    EXPECT_TRUE(harbour->portList[0]->gameObject().activeInHierarchy());
+    for (int i = 1; i < 4; ++i) EXPECT_FALSE(harbour->portList[i]->gameObject().activeInHierarchy());
+}
+
+TEST_F(ShippedHarbour, BoughtWorkerBoatsFishAndBringTheirCatchHome) {
+    Load(3, 4);
+    for (eng::GameObject* dock : harbour->dockList) EXPECT_TRUE(dock->activeSelf());
+    EXPECT_FALSE(harbour->dockstore->gameObject().activeSelf());
+    Step(60);
+    std::vector<AiBoatController*> workers;
+    for (PortStore* port : harbour->portList) {
+        ASSERT_TRUE(port->boat->activeInHierarchy()) << port->gameObject().name;
+        workers.push_back(port->boat->GetComponent<AiBoatController>());
+        EXPECT_TRUE(workers.back()->myAgent->isOnNavMesh()) << port->gameObject().name;
+    }
+    // Four minutes of play: each boat sails out, fills its hold and throws the catch to its quay.
+    std::vector<int> delivered(4, 0);
+    std::vector<float> farthest(4, 0);
+    for (int frame = 0; frame < 60 * 240; ++frame) {
+        Step();
+        for (int i = 0; i < 4; ++i) {
+            const PortStore& port = *harbour->portList[static_cast<std::size_t>(i)];
+            delivered[i] = std::max(delivered[i], port.fish_index());
+            farthest[i] = std::max(farthest[i], glm::length(workers[i]->transform().position() - workers[i]->startPos));
+        }
+    }
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE("port " + std::to_string(i + 1));
+        EXPECT_GT(farthest[i], 10) << "sailed out";
+        EXPECT_GE(delivered[i], workers[i]->currentBoat->myStorage->storageCapacity) << "a full hold laid out on the quay";
+    }
+}
+
+}  // namespace
