@@ -17,11 +17,11 @@
 #include "player/tutorial_script.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/program_run.h"
+#include "tests/support/scene_route.h"
 
 namespace {
 
 const std::string kRoute = REELPORT_TEST_DIR "/data/tutorial.input";
-constexpr float kDt = 1.0f / 60;  // the headless runner's default, so both runs agree
 constexpr double kTutorialBudget = 180;  // game seconds a new player may take for it all
 
 // The avatar's navmesh: the island's walkable surface.
@@ -61,39 +61,24 @@ struct TutorialMarks {
     }
 };
 
-class TutorialRouteTest : public test::GameFixture {
+class TutorialRouteTest : public test::SceneRoute {
 protected:
     void SetUp() override {
-        GameFixture::SetUp();
-        std::string error;
-        ASSERT_TRUE(eng::LoadInputScript(kRoute, route, error)) << error;
-        ASSERT_GT(route.endTime, 0) << "the route ends with an end line";
+        SceneRoute::SetUp();
+        BeginFresh(kRoute);
     }
-    void TearDown() override {
-        eng::Input::Reset();
-        GameFixture::TearDown();
-    }
-    eng::InputScript route;
 };
 
 TEST_F(TutorialRouteTest, AFreshSaveIsLedThroughEveryStageAndTheTwentiethFishRevealsThePort) {
-    ASSERT_FALSE(std::filesystem::exists(SavePath())) << "a fresh save";
-    NewWorld();
-    ASSERT_TRUE(world->LoadSceneFile("startup.json", 0));
-    eng::InputScriptPlayer joystick(route);
     TutorialMarks marks;
     bool portHiddenAtStart = false;
-    const int frames = static_cast<int>(std::ceil(route.endTime / kDt));
-    for (int frame = 0; frame < frames && world->contentErrors().empty(); ++frame) {
-        joystick.Feed(world->time().time);
-        Step(1, kDt);
+    PlayToEnd([&] {
         if (marks.stages.empty() && GlobalSettings::scr && GlobalSettings::scr->expandableDock) {
             const auto* harbour = dynamic_cast<const ExpandableDock*>(GlobalSettings::scr->expandableDock);
             portHiddenAtStart = harbour && harbour->firstPort && !harbour->firstPort->activeInHierarchy();
         }
         marks.Observe(world->time().time);
-    }
-    ASSERT_TRUE(world->contentErrors().empty()) << world->contentErrors()[0];
+    });
     ASSERT_NE(GameManager::instance, nullptr);
 
     const std::vector<int> inOrder = {0, 1, 2, 3, 4, 5, 0};
