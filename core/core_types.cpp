@@ -9,7 +9,9 @@
 #include "core/load_script.h"
 #include "core/markers.h"
 #include "core/sa.h"
+#include "core/sea_ambience.h"
 #include "core/settings_data.h"
+#include "core/sound_toggle.h"
 #include "platform/registry.h"
 
 void RegisterCoreTypes() {
@@ -32,4 +34,6 @@ void RegisterCoreTypes() {
     r.AddComponent<SA>("SA");
     r.AddComponent<GameManager>("GameManager");
     r.AddComponent<GlobalSettings>("GlobalSettings");
+    r.AddComponent<::SeaAmbience>("SeaAmbience");
+    r.AddComponent<::SoundToggle>("SoundToggle");
 }
