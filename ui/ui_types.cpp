@@ -4,8 +4,10 @@
 #include "ui/custom_pop_up.h"
 #include "ui/disappear_after.h"
 #include "ui/image_fade_in.h"
+#include "ui/text_script.h"
+#include "ui/text_settings_data.h"
 
-// The interface toolkit: popups, fades and disappearing objects.
+// The interface toolkit: popups, fades, disappearing objects and text styles.
 void RegisterUiTypes() {
     eng::Registry& r = eng::Registry::Get();
     r.AddComponent<AnimationPopupList>("AnimationPopupList");
@@ -13,4 +15,7 @@ void RegisterUiTypes() {
     r.AddComponent<ImageFadeIn>("ImageFadeIn");
     r.AddComponent<DisappearAfter>("DisappearAfter");
     r.AddComponent<StandardAssets::ButtonClick>("ButtonClick");
+    r.AddComponent<TextScript>("TextScript");
+    r.AddRecord<TextSettingsData>("TextSettingsData");
+    r.AddRecord<FontSettings>("FontSettings");
 }
