@@ -103,6 +103,12 @@ void GameManager::SetUpgradeLevel(int Data::*upgrade, int level) { data.*upgrade
 
 void GameManager::FinishTutorial() { data.tutorialFinished = true; }
 
+void GameManager::SetTutorialStage(TutorialStage stage) { data._tutorialStage = stage; }
+
+void GameManager::CountSoldFish() { data.soldFish += 1; }
+
+void GameManager::FinishSoldTutorial() { data.soldTutorial = true; }
+
 void GameManager::OnApplicationPause(bool paused) {
     if (paused) SaveData();
 }

@@ -57,6 +57,10 @@ public:
     // One upgrade's level: upgradeRodLevel, upgradeSpeedLevel or upgradeCapacityLevel.
     void SetUpgradeLevel(int Data::*upgrade, int level);
     void FinishTutorial();
+    // The tutorial's stage, the sold-fish count and the port reveal it leads to.
+    void SetTutorialStage(TutorialStage stage);
+    void CountSoldFish();
+    void FinishSoldTutorial();
 
     // Analytics events: through this world's GameEvents to the sink that records them.
     void EventLevelStart();

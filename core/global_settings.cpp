@@ -11,7 +11,9 @@
 #include "fishing/main_boat.h"
 #include "player/camera_script.h"
 #include "player/player.h"
+#include "player/tutorial_script.h"
 #include "player/ui_follow_player.h"
+#include "platform/sound.h"
 #include "platform/time.h"
 
 GlobalSettings* GlobalSettings::scr = nullptr;
@@ -52,6 +54,8 @@ void GlobalSettings::StartGame() {
     const GameManager::Data& data = GameManager::instance->data;
     levelProgressBar->fillAmount = data.gameProgressValue;
     TextUpdate();
+    // 2. The tutorial loads whether it is finished and whether the port has been shown.
+    if (TutorialScript::scr) TutorialScript::scr->GetData();
     // 4. The boat dealer takes the saved boat level (sold out from level 2).
     if (upgradeMan) upgradeMan->LoadLevel(data.boatLevel);
     // 5. The money counter shows the banked money.
@@ -79,6 +83,7 @@ void GlobalSettings::CloseStoreCanvas() {
 }
 
 void GlobalSettings::SetLevelProgress(float increase) {
+    eng::Sound::Play(eng::SoundEffect::Purchase);
     if (progress) StopRoutine(progress);
     progress = StartRoutine(Progress(increase));
 }

@@ -12,17 +12,19 @@
 #include "player/shark_control.h"
 #include "player/swim_spot.h"
 #include "player/tutorial_object.h"
+#include "player/tutorial_script.h"
 #include "player/ui_follow_player.h"
 #include "player/water_camera.h"
 
-// The avatar and what follows it: the player controller, pointer deltas, tutorial
-// markers, the storages' floating display, the camera rig, and the sea's dangers: the
-// swimmer, the shark, the octopus, and the rescue after them.
+// The avatar and what follows it: the player controller, pointer deltas, the tutorial
+// and its markers, the storages' floating display, the camera rig, and the sea's
+// dangers: the swimmer, the shark, the octopus, and the rescue after them.
 void RegisterPlayerTypes() {
     eng::Registry& r = eng::Registry::Get();
     r.AddComponent<Player>("Player");
     r.AddComponent<DeltaScript>("DeltaScript");
     r.AddComponent<TutorialObject>("TutorialObject");
+    r.AddComponent<TutorialScript>("TutorialScript");
     r.AddComponent<UIFollowPlayer>("UIFollowPlayer");
     r.AddComponent<CameraScript>("CameraScript");
     r.AddComponent<FOVScaler>("FOVScaler");

@@ -6,54 +6,28 @@
 #include "core/global_settings.h"
 #include "economy/storage.h"
 #include "economy/upgrade_man.h"
-#include "engine/input_script.h"
-#include "engine/input_script_player.h"
 #include "fishing/main_boat.h"
-#include "platform/input.h"
 #include "platform/rendering.h"
 #include "player/camera_script.h"
 #include "player/player.h"
-#include "tests/support/game_fixture.h"
-#include "tests/support/program_run.h"
+#include "tests/support/scene_route.h"
 
 namespace {
 
 const std::string kRoute = REELPORT_TEST_DIR "/data/boat_dealer.input";
 const std::string kSave = REELPORT_TEST_DIR "/data/boat_dealer.save.json";
-constexpr float kDt = 1.0f / 60;
 
-class BoatDealerScene : public test::GameFixture {
+class BoatDealerScene : public test::SceneRoute {
 protected:
     void SetUp() override {
-        GameFixture::SetUp();
-        std::string error;
-        ASSERT_TRUE(eng::LoadInputScript(kRoute, route, error)) << error;
-        const test::ProgramRun write =
-            test::RunProgram("reelport-save", "write '" + SavePath() + "' < '" + kSave + "'");
-        ASSERT_EQ(write.code, 0) << write.output;
-        NewWorld();
-        ASSERT_TRUE(world->LoadSceneFile("startup.json", 0));
-    }
-    void TearDown() override {
-        eng::Input::Reset();
-        GameFixture::TearDown();
-    }
-    void PlayOne() {
-        player.Feed(world->time().time);
-        Step(1, kDt);
-    }
-    void PlayUntil(float until) {
-        while (world->time().time < until && world->contentErrors().empty()) PlayOne();
-        ASSERT_TRUE(world->contentErrors().empty()) << world->contentErrors()[0];
+        SceneRoute::SetUp();
+        Begin(kRoute, kSave);
     }
     eng::VirtualCamera* LiveCamera() const {
         const eng::Camera* main = eng::Camera::MainIn(*world);
         const eng::CameraBrain* brain = main ? main->GetComponent<eng::CameraBrain>() : nullptr;
         return brain ? brain->activeVirtualCamera() : nullptr;
     }
-
-    eng::InputScript route;
-    eng::InputScriptPlayer player{route};
 };
 
 TEST_F(BoatDealerScene, WalkingInBuysTheSecondBoatShownInTheFlyOver) {

@@ -4,6 +4,7 @@
 #include "economy/upgrade_man.h"
 #include "player/camera_script.h"
 #include "tests/boat_test_world.h"
+#include "tests/support/camera_rig.h"
 
 namespace avatar_test {
 namespace {
@@ -19,14 +20,7 @@ protected:
         BuildFloor(60);
         MakePools(30);
         world->CreateObject("Money").AddComponent<MoneyManager>();
-        eng::GameObject& cam = world->CreateObject("Main Camera");
-        cam.tag = "MainCamera";
-        cam.AddComponent<eng::Camera>();
-        cam.AddComponent<eng::CameraBrain>();
-        rig = &cam.AddComponent<CameraScript>();
-        rig->camPlayer = &MakeVirtual("PlayerCamera", true);
-        rig->camMainboat = &MakeVirtual("BoatCamera", false);
-        rig->camPort = &MakeVirtual("PortCamera", false);
+        rig = &test::MakeCameraRig(*world);
         eng::Template* t = eng::Resources::LoadTemplate("Island/BoatDealer");
         ASSERT_NE(t, nullptr);
         eng::GameObject* root = world->Instantiate(*t, eng::Vec3(14, 0, 5), eng::kIdentity);
@@ -37,11 +31,6 @@ protected:
         StandardAssets::SA::SaveData->boatLevel = savedBoatLevel;
         StandardAssets::SA::SaveData->coins = money;
         ASSERT_TRUE(MakeBoatAndAvatar());
-    }
-    eng::VirtualCamera& MakeVirtual(const char* name, bool enabled) {
-        auto& v = world->CreateObject(name).AddComponent<eng::VirtualCamera>();
-        v.SetEnabled(enabled);
-        return v;
     }
     bool Arrive() {
         return StepUntil([&] { return !dealer->isMove(); }, 10);
@@ -61,11 +50,6 @@ protected:
     }
     int Banked() const { return manager->data.gameMoney; }
     int Carried() const { return player->myStorage->moneyCount; }
-    int Warnings() const {
-        int n = 0;
-        for (const eng::Log::Entry& e : eng::Log::Entries()) n += e.level == eng::Log::Level::Warning;
-        return n;
-    }
 
     CameraScript* rig = nullptr;
     UpgradeMan* dealer = nullptr;

@@ -66,6 +66,12 @@ protected:
     }
 
     void Hold(eng::Vec2 axis) { eng::Input::SetKeyAxis(axis); }
+    // Warning lines in the debug log so far.
+    int Warnings() const {
+        int n = 0;
+        for (const eng::Log::Entry& e : eng::Log::Entries()) n += e.level == eng::Log::Level::Warning;
+        return n;
+    }
 
     MainBoat* mainBoat = nullptr;
 };

@@ -9,6 +9,7 @@
 #include "player/ui_follow_player.h"
 #include "player/water_camera.h"
 #include "tests/boat_test_world.h"
+#include "tests/support/camera_rig.h"
 
 namespace avatar_test {
 namespace {
@@ -27,14 +28,9 @@ protected:
     void SetUp() override {
         BoatWorld::SetUp();
         eng::Registry::Get().AddComponent<TestPortReveal>("TestPortReveal");
-        eng::GameObject& cam = world->CreateObject("Main Camera");
-        cam.tag = "MainCamera";
-        camera = &cam.AddComponent<eng::Camera>();
-        brain = &cam.AddComponent<eng::CameraBrain>();
-        rig = &cam.AddComponent<CameraScript>();
-        rig->camPlayer = &MakeVirtual("PlayerCamera", true);
-        rig->camMainboat = &MakeVirtual("BoatCamera", false);
-        rig->camPort = &MakeVirtual("PortCamera", false);
+        rig = &test::MakeCameraRig(*world);
+        camera = rig->GetComponent<eng::Camera>();
+        brain = rig->GetComponent<eng::CameraBrain>();
         eng::GameObject& port = world->CreateObject("Port");
         port.transform().SetPosition(eng::Vec3(30, 0, 0));
         eng::GameObject& pointObject = world->CreateObject("CamPoint", &port.transform());
@@ -42,12 +38,6 @@ protected:
         reveal->point = &pointObject.transform();
         hub->expandableDock = reveal;
         ASSERT_TRUE(MakeBoatAndAvatar());
-    }
-    eng::VirtualCamera& MakeVirtual(const char* name, bool enabled) {
-        eng::GameObject& o = world->CreateObject(name);
-        auto& v = o.AddComponent<eng::VirtualCamera>();
-        v.SetEnabled(enabled);
-        return v;
     }
     bool Paused() const { return manager->gamePaused; }
 

@@ -20,11 +20,6 @@ protected:
     eng::Vec3 Forward() { return mainBoat->transform().rotation() * eng::Vec3(0, 0, 1); }
     // Full speed of the shown model.
     float Speed() { return mainBoat->currentBoat->moveSpeed; }
-    int Warnings() {
-        int n = 0;
-        for (const eng::Log::Entry& e : eng::Log::Entries()) n += e.level == eng::Log::Level::Warning;
-        return n;
-    }
 };
 
 TEST_F(PlayerBoat, TheDeflectionCountsTwice) {

@@ -16,38 +16,18 @@
 #include "fishing/main_boat.h"
 #include "platform/input.h"
 #include "player/player.h"
-#include "tests/support/game_fixture.h"
-#include "tests/support/program_run.h"
+#include "tests/support/scene_route.h"
 
 namespace {
 
 const std::string kRoute = REELPORT_TEST_DIR "/data/upgrade_stand.input";
 const std::string kSave = REELPORT_TEST_DIR "/data/upgrade_stand.save.json";
-constexpr float kDt = 1.0f / 60;
 
-class UpgradeStandScene : public test::GameFixture {
+class UpgradeStandScene : public test::SceneRoute {
 protected:
     void SetUp() override {
-        GameFixture::SetUp();
-        std::string error;
-        ASSERT_TRUE(eng::LoadInputScript(kRoute, route, error)) << error;
-        const test::ProgramRun write =
-            test::RunProgram("reelport-save", "write '" + SavePath() + "' < '" + kSave + "'");
-        ASSERT_EQ(write.code, 0) << write.output;
-        NewWorld();
-        ASSERT_TRUE(world->LoadSceneFile("startup.json", 0));
-    }
-    void TearDown() override {
-        eng::Input::Reset();
-        GameFixture::TearDown();
-    }
-    // Plays the route up to game time `until`.
-    void PlayUntil(float until) {
-        while (world->time().time < until && world->contentErrors().empty()) {
-            player.Feed(world->time().time);
-            Step(1, kDt);
-        }
-        ASSERT_TRUE(world->contentErrors().empty()) << world->contentErrors()[0];
+        SceneRoute::SetUp();
+        Begin(kRoute, kSave);
     }
     ButtonUpgradeScript& Button(ButtonType type) {
         for (ButtonUpgradeScript* b : GlobalSettings::scr->buttonList)
@@ -59,9 +39,6 @@ protected:
         return b.greenButton->activeSelf() == (which == b.greenButton) &&
                b.grayButton->activeSelf() == (which == b.grayButton) && b.maxButton->activeSelf() == (which == b.maxButton);
     }
-
-    eng::InputScript route;
-    eng::InputScriptPlayer player{route};
 };
 
 TEST_F(UpgradeStandScene, WalkingInBuyingASpeedLevelAndClosingThePanel) {

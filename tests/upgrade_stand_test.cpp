@@ -131,11 +131,6 @@ protected:
     }
     int Banked() const { return manager->data.gameMoney; }
     int Carried() const { return player->myStorage->moneyCount; }
-    int Warnings() const {
-        int n = 0;
-        for (const eng::Log::Entry& e : eng::Log::Entries()) n += e.level == eng::Log::Level::Warning;
-        return n;
-    }
 
     MoneyManager* money = nullptr;
     eng::GameObject* panel = nullptr;

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <span>
 #include <sstream>
 #include <string>
 
@@ -79,6 +80,19 @@ Rgb Byte(float r, float g, float b) {
     return {static_cast<int>(r * 255 + 0.5f), static_cast<int>(g * 255 + 0.5f), static_cast<int>(b * 255 + 0.5f)};
 }
 
+// A pixel to check: what it shows, where (x from the left, y from the top), which colour.
+struct Probe {
+    const char* what;
+    int x, y;
+    Rgb expected;
+};
+
+void ExpectColours(const Picture& picture, std::span<const Probe> probes, int tolerance = 3) {
+    for (const Probe& p : probes)
+        EXPECT_TRUE(Near(picture.At(p.x, p.y), p.expected, tolerance))
+            << p.what << ": got " << Show(picture.At(p.x, p.y)) << ", want " << Show(p.expected);
+}
+
 class WindowGameTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -146,6 +160,13 @@ protected:
         return exitCode;
     }
 
+    // Draws `scene` as the first scene for two frames at 90x160 and loads the picture.
+    bool Shoot(const char* scene, Picture& picture) {
+        std::ofstream(dir_ / "content" / "scenes" / "startup.json") << scene;
+        const std::string png = (dir_ / "scene.png").string();
+        return Run("--screenshot '" + png + "' --frames 2 --size 90x160") == 0 && picture.Load(png);
+    }
+
     fs::path dir_;
     std::string output_;
     bool shipped_ = false;  // run the game's own content instead of the test scene
@@ -159,11 +180,6 @@ TEST_F(WindowGameTest, DrawsTheSceneAndItsCanvasThroughTheMainCamera) {
     ASSERT_EQ(picture.width(), kWidth);
     ASSERT_EQ(picture.height(), kHeight);
 
-    struct Probe {
-        const char* what;
-        int x, y;
-        Rgb expected;
-    };
     const Probe probes[] = {
         {"sky above the horizon", 45, 10, Byte(0.2f, 0.4f, 0.9f)},
         {"the box at the centre", 45, 80, Byte(0.9f, 0.1f, 0.1f)},
@@ -172,9 +188,7 @@ TEST_F(WindowGameTest, DrawsTheSceneAndItsCanvasThroughTheMainCamera) {
         {"the swatch in the bottom-left corner", 5, 155, Byte(1, 0, 1)},
         {"the rope across the sky", 10, 38, Byte(0.1f, 0.9f, 0.1f)},
     };
-    for (const Probe& p : probes)
-        EXPECT_TRUE(Near(picture.At(p.x, p.y), p.expected))
-            << p.what << ": got " << Show(picture.At(p.x, p.y)) << ", want " << Show(p.expected);
+    ExpectColours(picture, probes);
 
     // The inactive yellow sphere sits between the camera and the box: it must not show.
     int yellow = 0, white = 0, black = 0;
@@ -209,17 +223,9 @@ const char* kShadowScene = R"({"objects": [
 ]})";
 
 TEST_F(WindowGameTest, TheSunCastsSoftShadowsOfOpaqueMeshes) {
-    std::ofstream(dir_ / "content" / "scenes" / "startup.json") << kShadowScene;
-    const std::string png = (dir_ / "shadow.png").string();
-    ASSERT_EQ(Run("--screenshot '" + png + "' --frames 2 --size 90x160"), 0) << output_;
     Picture picture;
-    ASSERT_TRUE(picture.Load(png)) << output_;
+    ASSERT_TRUE(Shoot(kShadowScene, picture)) << output_;
     const Rgb lit = Byte(0.8f, 0.8f, 0.8f), shade = Byte(0.24f, 0.24f, 0.24f);
-    struct Probe {
-        const char* what;
-        int x, y;
-        Rgb expected;
-    };
     // The camera looks at the floor's centre, straight under the plate; the see-through
     // plate to the right (on screen, x grows to the left in this frame) lets the sun through.
     const Probe probes[] = {
@@ -228,9 +234,7 @@ TEST_F(WindowGameTest, TheSunCastsSoftShadowsOfOpaqueMeshes) {
         {"the floor to the side", 8, 80, lit},
         {"the floor under the see-through plate", 82, 80, lit},
     };
-    for (const Probe& p : probes)
-        EXPECT_TRUE(Near(picture.At(p.x, p.y), p.expected, 6))
-            << p.what << ": got " << Show(picture.At(p.x, p.y)) << ", want " << Show(p.expected);
+    ExpectColours(picture, probes, 6);
     // The edge is filtered: between the shade and the light there are floor pixels in between.
     int between = 0;
     for (int x = 45; x < 90; ++x) {
@@ -257,16 +261,8 @@ const char* kSilhouetteScene = R"({"objects": [
 ]})";
 
 TEST_F(WindowGameTest, AHiddenFigureShowsThroughAsASilhouetteButNeverOverItself) {
-    std::ofstream(dir_ / "content" / "scenes" / "startup.json") << kSilhouetteScene;
-    const std::string png = (dir_ / "silhouette.png").string();
-    ASSERT_EQ(Run("--screenshot '" + png + "' --frames 2 --size 90x160"), 0) << output_;
     Picture picture;
-    ASSERT_TRUE(picture.Load(png)) << output_;
-    struct Probe {
-        const char* what;
-        int x, y;
-        Rgb expected;
-    };
+    ASSERT_TRUE(Shoot(kSilhouetteScene, picture)) << output_;
     const Probe probes[] = {
         {"the post behind the wall: half wall, half tint", 45, 90, Byte(0.95f, 0.55f, 0.55f)},
         {"the wall where nothing is behind it", 10, 90, Byte(0.9f, 0.1f, 0.1f)},
@@ -274,9 +270,7 @@ TEST_F(WindowGameTest, AHiddenFigureShowsThroughAsASilhouetteButNeverOverItself)
         {"the block in front of its own post", 45, 65, Byte(0.1f, 0.9f, 0.1f)},
         {"the post beside the block", 50, 65, Byte(0.1f, 0.1f, 0.9f)},
     };
-    for (const Probe& p : probes)
-        EXPECT_TRUE(Near(picture.At(p.x, p.y), p.expected, 4))
-            << p.what << ": got " << Show(picture.At(p.x, p.y)) << ", want " << Show(p.expected);
+    ExpectColours(picture, probes, 4);
 }
 
 TEST_F(WindowGameTest, ReportsAFileItCannotWrite) {
