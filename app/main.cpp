@@ -6,6 +6,7 @@
 #include "app/app_options.h"
 #include "app/headless_runner.h"
 #include "app/quit_signals.h"
+#include "app/sound_mixer.h"
 #include "app/window.h"
 #include "app/window_context.h"
 #include "core/game_types.h"
@@ -122,9 +123,13 @@ int main(int argc, char** argv) {
     }
     if (options.acceptPrivacy) eng::Alerts::SetAutoAnswer(0);
 
+    // Made before the world, so it outlives every component that may still stop a loop.
+    std::unique_ptr<eng::SoundDevice> sound;
     eng::World world;
     eng::Log::SetEcho(true);
     eng::Log::SetEchoClock([] { return static_cast<double>(eng::Time::unscaledTime()); });
+    sound = OpenSound(options);
+    eng::Sound::SetDevice(sound.get());
     const auto& scenes = eng::SceneManager::BuildScenes();
     if (options.startScene < 0 || options.startScene >= static_cast<int>(scenes.size())) {
         std::fprintf(stderr, "reelport: --scene must be 0..%zu\n", scenes.size() - 1);

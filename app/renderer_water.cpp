@@ -10,6 +10,9 @@ namespace {
 
 constexpr int kCells = 96;  // per side
 
+// The sun and its glint are worked out once per grid corner from the waves' own slope and
+// held across each triangle (flat), which keeps the faceted look at a fraction of the
+// per-pixel work.
 const char* kVertex = R"(
 layout(location = 0) in vec2 aGrid;  // -1..1
 uniform mat4 uViewProj;
@@ -18,7 +21,8 @@ uniform float uRadius;
 uniform float uTime;
 uniform float uLevel;
 uniform bool uDepths;     // the flat, unlit bottom seen through a see-through surface
-out vec3 vWorld;
+uniform vec4 uColor;
+flat out vec3 vSun;       // sun and glint on this facet, before its shadow
 out vec4 vShadow;
 out float vFog;
 float Wave(vec2 p) {
@@ -26,19 +30,29 @@ float Wave(vec2 p) {
          + 0.07 * sin(0.31 * p.y - 0.9 * uTime + 1.7)
          + 0.05 * sin(0.23 * (p.x + p.y) + 1.7 * uTime);
 }
+vec2 Slope(vec2 p) {
+    float diagonal = 0.05 * 0.23 * cos(0.23 * (p.x + p.y) + 1.7 * uTime);
+    return vec2(0.10 * 0.45 * cos(0.45 * p.x + 1.3 * uTime) + diagonal,
+                0.07 * 0.31 * cos(0.31 * p.y - 0.9 * uTime + 1.7) + diagonal);
+}
 void main() {
     vec2 p = uCenter + aGrid * uRadius;
-    vWorld = vec3(p.x, uDepths ? uLevel - 2.5 : uLevel + Wave(p), p.y);
-    vShadow = ShadowCoord(vWorld, vec3(0.0, 1.0, 0.0));
-    vFog = FogDepth(vWorld);
-    gl_Position = uViewProj * vec4(vWorld, 1.0);
+    vec3 world = vec3(p.x, uDepths ? uLevel - 2.5 : uLevel + Wave(p), p.y);
+    vec2 slope = Slope(p);
+    vec3 n = normalize(vec3(-slope.x, 1.0, -slope.y));
+    vec3 toEye = normalize(uEye - world);
+    float glint = pow(max(dot(reflect(-uLightDir, n), toEye), 0.0), 24.0) * 0.35;
+    vSun = Sun(uColor.rgb, n) + uLightColor * glint;
+    vShadow = ShadowCoord(world, vec3(0.0, 1.0, 0.0));
+    vFog = FogDepth(world);
+    gl_Position = uViewProj * vec4(world, 1.0);
 }
 )";
 
 const char* kFragment = R"(
 uniform vec4 uColor;
 uniform bool uDepths;
-in vec3 vWorld;
+flat in vec3 vSun;
 in vec4 vShadow;
 in float vFog;
 out vec4 fragColor;
@@ -47,12 +61,7 @@ void main() {
         fragColor = vec4(Fogged(uColor.rgb * 0.55, vFog), 1.0);
         return;
     }
-    vec3 n = normalize(cross(dFdx(vWorld), dFdy(vWorld)));
-    if (n.y < 0.0) n = -n;
-    vec3 toEye = normalize(uEye - vWorld);
-    float glint = pow(max(dot(reflect(-uLightDir, n), toEye), 0.0), 24.0) * 0.35;
-    float sunlit = Sunlit(vShadow);
-    vec3 color = Ambient(uColor.rgb) + (Sun(uColor.rgb, n) + uLightColor * glint) * sunlit;
+    vec3 color = Ambient(uColor.rgb) + vSun * Sunlit(vShadow);
     fragColor = vec4(Fogged(color, vFog), uColor.a);
 }
 )";

@@ -1,6 +1,6 @@
 #pragma once
 // The sea: a grid around the camera at the environment's water level, moved by a few sine
-// waves in the vertex shader and faceted by per-pixel face normals. A see-through sea has a
+// waves in the vertex shader, lit per grid corner and faceted by flat shading. A see-through sea has a
 // flat dark bottom under it.
 #include <string>
 

@@ -2,14 +2,19 @@
 #include "core/event_script.h"
 #include "core/fade_script.h"
 #include "core/game_manager.h"
+#include "core/get_current_level.h"
 #include "core/global_settings.h"
 #include "core/initialize.h"
 #include "core/load_black_image.h"
 #include "core/load_fill_bar.h"
 #include "core/load_script.h"
 #include "core/markers.h"
+#include "core/panel_manager.h"
+#include "core/panel_type_holder.h"
 #include "core/sa.h"
+#include "core/sea_ambience.h"
 #include "core/settings_data.h"
+#include "core/sound_toggle.h"
 #include "platform/registry.h"
 
 void RegisterCoreTypes() {
@@ -32,4 +37,9 @@ void RegisterCoreTypes() {
     r.AddComponent<SA>("SA");
     r.AddComponent<GameManager>("GameManager");
     r.AddComponent<GlobalSettings>("GlobalSettings");
+    r.AddComponent<PanelTypeHolder>("PanelTypeHolder");
+    r.AddComponent<PanelManager>("PanelManager");
+    r.AddComponent<GetCurrentLevel>("GetCurrentLevel");
+    r.AddComponent<::SeaAmbience>("SeaAmbience");
+    r.AddComponent<::SoundToggle>("SoundToggle");
 }

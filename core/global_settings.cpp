@@ -13,6 +13,7 @@
 #include "player/player.h"
 #include "player/tutorial_script.h"
 #include "player/ui_follow_player.h"
+#include "platform/sound.h"
 #include "platform/time.h"
 
 GlobalSettings* GlobalSettings::scr = nullptr;
@@ -82,6 +83,7 @@ void GlobalSettings::CloseStoreCanvas() {
 }
 
 void GlobalSettings::SetLevelProgress(float increase) {
+    eng::Sound::Play(eng::SoundEffect::Purchase);
     if (progress) StopRoutine(progress);
     progress = StartRoutine(Progress(increase));
 }

@@ -10,6 +10,7 @@
 #include "core/markers.h"
 #include "core/save_file.h"
 #include "core/save_limits.h"
+#include "core/sound_settings.h"
 #include "core/event_script.h"
 #include "core/ad_script.h"
 #include "platform/device.h"
@@ -157,6 +158,7 @@ void SA::Hide::SetFrameRate() {
 void SA::Hide::Load() {
     LoadSettings();
     LoadSaveData();
+    SoundSettings::Load();
 }
 
 void SA::Hide::LoadSettings() {

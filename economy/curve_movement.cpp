@@ -8,6 +8,7 @@
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/random.h"
+#include "platform/sound.h"
 #include "platform/time.h"
 
 void CurveMovement::Fields(eng::Fields& f) {
@@ -50,6 +51,7 @@ void CurveMovement::Shoot(const eng::Vec3& start, const eng::Vec3& mid_Pos, cons
 }
 
 void CurveMovement::Land() {
+    if (obj_type == objType::money) eng::Sound::Play(eng::SoundEffect::Coin);
     if (moneyActive && MoneyManager::scr && MoneyManager::scr->moneyAnimator)
         MoneyManager::scr->moneyAnimator->Play("popup", 0, 0);
     if (isClosed) gameObject().SetActive(false);

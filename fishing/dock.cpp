@@ -3,6 +3,7 @@
 #include "core/game_events.h"
 #include "core/global_settings.h"
 #include "fishing/main_boat.h"
+#include "platform/sound.h"
 #include "platform/time.h"
 #include "player/player.h"
 #include "player/tutorial_object.h"
@@ -100,6 +101,7 @@ void Dock::DockEnter() {
 void Dock::DockExit() {
     exit_ = true;
     StopAllRoutines();
+    eng::Sound::Stop(eng::SoundEffect::DockBar);
     EmptyBar();
 }
 
@@ -117,6 +119,7 @@ void Dock::SelectedDock() {
 // ---------------------------------------------------------------- the two bars
 
 eng::Routine Dock::BoatFillBarStart() {
+    eng::Sound::Play(eng::SoundEffect::DockBar);
     while (!fillBar || fillBar->fillAmount < 1) {
         elapsedTime += eng::Time::deltaTime();
         if (fillBar) fillBar->fillAmount = eng::Clamp01(totalTime > 0 ? elapsedTime / totalTime : 1);

@@ -10,6 +10,7 @@
 #include "fishing/fishing_boat.h"
 #include "fishing/hook_script.h"
 #include "fishing/rod.h"
+#include "platform/sound.h"
 #include "platform/time.h"
 #include "player/player.h"
 
@@ -162,6 +163,7 @@ void Fisher::FindFish() {
     myHook->mid = start + (myHook->end - start) * 0.5f + eng::Vec3(0, 5, 0);
     myHook->transform().SetParent(&transform());
     myHook->push = true;
+    if (character == CharacterType::player) eng::Sound::Play(eng::SoundEffect::Cast);
 }
 
 void Fisher::CatchActive(AnimType type) {
@@ -179,6 +181,7 @@ void Fisher::GetHook() {
     const eng::Vec3 start = myHook->startPos->position();
     myHook->mid = myHook->end + (start - myHook->end) * 0.5f + eng::Vec3(0, 5, 0);
     myHook->pull = true;
+    if (character == CharacterType::player) eng::Sound::Play(eng::SoundEffect::ReelIn);
 }
 
 void Fisher::GetFish() {
@@ -190,6 +193,7 @@ void Fisher::GetFish() {
         return;
     }
     if (character == CharacterType::player) SA::PlayHaptic(HapticTypes::LightImpact);
+    if (character == CharacterType::player) eng::Sound::Play(eng::SoundEffect::Catch);
     myHook->fish_catched = false;
     Storage* boatStorage = myBoat ? myBoat->CatchStorage() : nullptr;
     if (myHook->_type == HookScript::Type::fishingNet) {

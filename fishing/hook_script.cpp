@@ -8,6 +8,7 @@
 #include "fishing/fish_script.h"
 #include "fishing/fisher.h"
 #include "fishing/rod.h"
+#include "platform/sound.h"
 #include "platform/time.h"
 #include "player/player.h"
 
@@ -88,6 +89,7 @@ void HookScript::Shoot(const eng::Vec3& start, const eng::Vec3& mid_Pos, const e
             myFisher->catch_idle = false;
         } else if (push) {
             SplashPlay();
+            if (myFisher->character == Fisher::CharacterType::player) eng::Sound::Play(eng::SoundEffect::Splash);
             myFisher->catch_idle = true;
         }
         push = false;

@@ -4,6 +4,7 @@
 #include "core/global_settings.h"
 #include "fishing/boat.h"
 #include "fishing/main_boat.h"
+#include "platform/sound.h"
 #include "platform/time.h"
 #include "player/character.h"
 #include "player/octopus_control.h"
@@ -48,6 +49,7 @@ eng::Routine Octopus::Active() {
     co_await eng::WaitSeconds(1);
     if (GameManager::instance) GameManager::instance->gamePaused = true;
     boatActive = true;
+    eng::Sound::Play(eng::SoundEffect::OctopusGrab);
     co_await eng::WaitSeconds(1);
     if (player) {
         MainBoat* boat = GlobalSettings::scr ? GlobalSettings::scr->mainBoat : nullptr;

@@ -2,6 +2,7 @@
 
 #include "platform/physics.h"
 #include "platform/random.h"
+#include "platform/sound.h"
 #include "platform/time.h"
 #include "player/character.h"
 #include "player/sea_rescue.h"
@@ -108,5 +109,6 @@ void Shark::OnTriggerEnter(eng::Collider& other) {
 
 void Shark::Attack() {
     if (victim_) victim_->transform().SetLocalPosition(eng::Vec3(0));
+    if (victim_) eng::Sound::Play(eng::SoundEffect::SharkBite);
     if (myAnim) myAnim->SetBool("attack", false);
 }

@@ -14,7 +14,7 @@ cd "$(dirname "$0")/.."
 
 MODE=${1:-run}
 SECONDS_EACH=${2:-${FUZZ_SECONDS:-60}}
-TARGETS=${FUZZ_TARGETS:-save content controller input}
+TARGETS=${FUZZ_TARGETS:-save content controller input sound}
 BUILD=build-fuzz
 JOBS=${JOBS:-4}
 
@@ -62,7 +62,7 @@ seed_corpus() {
 # Inputs a little past the largest real file of each kind, so mutations stay cheap.
 max_len() {
   case $1 in
-    save) echo 2048 ;; input) echo 4096 ;; controller) echo 16384 ;; content) echo 32768 ;;
+    save) echo 2048 ;; input) echo 4096 ;; sound) echo 4200 ;; controller) echo 16384 ;; content) echo 32768 ;;
   esac
 }
 
@@ -76,6 +76,8 @@ for target in $TARGETS; do
       inputs=(fuzz/regressions/"$target"/*)
       [ -d "$generated/$target" ] && inputs+=("$generated/$target"/*)
       echo "fuzz: $target: ${#inputs[@]} regression inputs"
+      # Given no inputs, libFuzzer would fuzz on without end.
+      [ ${#inputs[@]} -eq 0 ] && continue
       if ! "$program" -rss_limit_mb=2048 -timeout=30 "${inputs[@]}" >"$BUILD/crashes/$target-regress.log" 2>&1; then
         tail -40 "$BUILD/crashes/$target-regress.log"
         echo "fuzz: $target: a regression input FAILED (log: $BUILD/crashes/$target-regress.log)"

@@ -2,6 +2,7 @@
 // template and fisherman controller aboard a test boat in tests/data/avatar/scenes.
 #include "tests/player_test_world.h"
 #include "tests/support/find_component.h"
+#include "tests/support/recording_sound_device.h"
 
 namespace avatar_test {
 namespace {
@@ -139,6 +140,40 @@ TEST_F(CatchCycle, TheBoatKeepingLaunchStartsTheNextCast) {
     EXPECT_EQ(player->myStorage->fishCount, 2);
     EXPECT_EQ(boat->CatchStorage()->fishCount, 2);
     EXPECT_EQ(targets[1]->transform().parent(), boat->CatchStorage()->storagePoint);
+}
+
+TEST_F(CatchCycle, EachStageOfTheCastPlaysItsSoundOnItsFrame) {
+    using eng::SoundEffect;
+    struct Case {
+        const char* name;
+        bool bites;
+    } cases[] = {{"a catch", true}, {"an empty cast", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        eng::Sound::ClearPlayed();
+        fish->transform().SetPosition(eng::Vec3(0, -0.6f, 8));
+        const int before = eng::Time::frameCount();
+        const Timeline t = Run([&] {
+            if (!c.bites) fish->transform().SetPosition(eng::Vec3(30, -0.6f, 30));
+        });
+        ASSERT_GT(t.reset, 0);
+        EXPECT_EQ(test::PlayedFrames(SoundEffect::Cast), std::vector<int>{before + t.cast}) << "the hook leaves the hand";
+        EXPECT_EQ(test::PlayedFrames(SoundEffect::Splash), std::vector<int>{before + t.landed}) << "it lands on the water";
+        EXPECT_EQ(test::PlayedFrames(SoundEffect::ReelIn), std::vector<int>{before + t.pulled}) << "the line comes back";
+        if (c.bites) {
+            EXPECT_EQ(test::PlayedFrames(SoundEffect::Catch), std::vector<int>{before + t.arrived}) << "the fish is aboard";
+        } else {
+            EXPECT_EQ(test::PlayedCount(SoundEffect::Catch), 0);
+        }
+    }
+}
+
+TEST_F(CatchCycle, AWorkersCastIsNotHeard) {
+    fisher->character = Fisher::CharacterType::worker;
+    eng::Sound::ClearPlayed();
+    const Timeline t = Run();
+    ASSERT_GT(t.reset, 0);
+    EXPECT_TRUE(eng::Sound::Played().empty()) << eng::Sound::EffectName(eng::Sound::Played().front().effect);
 }
 
 }  // namespace

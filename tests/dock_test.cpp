@@ -2,6 +2,7 @@
 // re-arming half a second after the avatar left, the home dock and the island docks.
 #include "fishing/dock.h"
 #include "tests/boat_test_world.h"
+#include "tests/support/recording_sound_device.h"
 #include "tests/support/test_tutorial.h"
 
 namespace avatar_test {
@@ -184,6 +185,24 @@ TEST_F(Docks, WalkingOntoTheVolumeBoardsThroughTheAvatarsTrigger) {
     EXPECT_TRUE(home->dockActive) << "the avatar's trigger did not reach the dock";
     StepFor(0.7f);
     EXPECT_TRUE(Aboard());
+}
+
+TEST_F(Docks, TheBoardingBarSoundsWhileItFillsAndStopsWhenTheAvatarLeaves) {
+    test::RecordingSoundDevice device;
+    eng::Sound::SetDevice(&device);
+    home->DockEnter();
+    EXPECT_EQ(test::PlayedFrames(eng::SoundEffect::DockBar), std::vector<int>{eng::Time::frameCount()});
+    StepFor(0.5f);
+    home->DockExit();
+    EXPECT_EQ(device.calls, (std::vector<std::string>{"play DockBar 0", "stop DockBar"}));
+    // Sailing in to dock fills no bar.
+    StepFor(1);
+    home->isBoatActive = true;
+    eng::Sound::ClearPlayed();
+    home->DockEnter();
+    StepFor(1.2f);
+    EXPECT_EQ(test::PlayedCount(eng::SoundEffect::DockBar), 0);
+    eng::Sound::SetDevice(nullptr);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The octopus: the victim in the lair, the pause and the surge a second later, the wake
 // stopped and a swimmer killed a second after that, and the rescue panel that ends it.
 #include "tests/sea_test_world.h"
+#include "tests/support/recording_sound_device.h"
 
 namespace avatar_test {
 namespace {
@@ -29,9 +30,11 @@ TEST_F(OctopusGrab, ASwimmerInTheLairIsGrabbedASecondLaterAndDiesASecondAfter) {
     EXPECT_FALSE(manager->gamePaused);
     EXPECT_FALSE(octopus->boatActive);
     ExpectNear(octopus->transform().position(), eng::Vec3(10, -1, 10), 0, "still in its den");
+    EXPECT_EQ(test::PlayedCount(eng::SoundEffect::OctopusGrab), 0);
     StepFor(0.15f);
     EXPECT_TRUE(manager->gamePaused);
     EXPECT_TRUE(octopus->boatActive);
+    EXPECT_EQ(test::PlayedCount(eng::SoundEffect::OctopusGrab), 1) << "heard as it grabs";
     EXPECT_FALSE(character->dead);
     StepFor(1);
     EXPECT_TRUE(character->dead);

@@ -1,6 +1,7 @@
 // The shark: its patrol, the zone that arms and disarms the chase with the circle, the bite
 // through the animator's event, the carried victim, and stopping for good.
 #include "tests/sea_test_world.h"
+#include "tests/support/recording_sound_device.h"
 
 namespace avatar_test {
 namespace {
@@ -105,9 +106,11 @@ TEST_F(SharkHunt, TheBiteKillsCarriesTheVictimAndStopsTheSharkForGood) {
     EXPECT_EQ(character->transform().parent(), shark->mouth);
     eng::Animator* anim = shark->GetComponent<eng::Animator>();
     EXPECT_TRUE(anim->GetBool("attack"));
-    // The bite clip's event snaps the victim into the mouth.
+    EXPECT_EQ(test::PlayedCount(eng::SoundEffect::SharkBite), 0) << "the jaws are still opening";
+    // The bite clip's event snaps the victim into the mouth, and the bite is heard.
     ASSERT_TRUE(StepUntil([&] { return !anim->GetBool("attack"); }, 2)) << "the Attack event never came";
     ExpectNear(character->transform().localPosition(), eng::Vec3(0), 1e-5f, "in the mouth");
+    EXPECT_EQ(test::PlayedFrames(eng::SoundEffect::SharkBite), std::vector<int>{eng::Time::frameCount()});
 
     const eng::Vec3 stopped = shark->transform().position();
     for (int round = 0; round < 2; ++round) {
@@ -128,6 +131,8 @@ TEST_F(SharkHunt, ACharacterTouchingAnUnarmedSharkIsNotBitten) {
     PutCharacter(shark->transform().position() + eng::Vec3(0.3f, 0, 0));
     Step();
     EXPECT_FALSE(character->dead);
+    StepFor(1);
+    EXPECT_EQ(test::PlayedCount(eng::SoundEffect::SharkBite), 0);
     EXPECT_FALSE(shark->deactive());
     EXPECT_FALSE(shark->GetComponent<eng::Animator>()->GetBool("attack"));
 }

@@ -11,6 +11,7 @@
 #include "core/game_types.h"
 #include "core/sa.h"
 #include "core/save_file.h"
+#include "engine/sound_device.h"
 #include "platform/device.h"
 #include "platform/log.h"
 #include "platform/random.h"
@@ -61,6 +62,7 @@ protected:
         StandardAssets::SA::Hide::ResetRun();
         eng::Log::Clear();
         eng::Haptics::ClearPlayed();
+        eng::Sound::ResetRun();
         eng::Alerts::ClearAutoAnswer();
         eng::Random::Seed(1);
         dataDir = MakeTempDir("data");
@@ -69,6 +71,7 @@ protected:
     }
     void TearDown() override {
         world.reset();
+        eng::Sound::ResetRun();
         StandardAssets::SA::Hide::ResetRun();
         eng::Device::SetPersistentDataPath("");
         eng::Resources::SetContentRoot(REELPORT_CONTENT_DIR_FOR_TESTS);

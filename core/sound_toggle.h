@@ -1,0 +1,24 @@
+#pragma once
+// The mute switch on the HUD: a button that turns the game's sound off and on and keeps
+// the choice in the sound settings file, with a label that says which it is.
+#include <string>
+#include <vector>
+
+#include "platform/fields.h"
+#include "platform/object.h"
+#include "platform/ui.h"
+
+class SoundToggle : public eng::Component {
+public:
+    eng::Text* label = nullptr;
+    std::string onText = "SOUND ON";
+    std::string offText = "SOUND OFF";
+
+    void Fields(eng::Fields& f) override;
+    void Validate(std::vector<std::string>& problems) const override;
+    static void Operations(eng::Operations<SoundToggle>& ops) { ops("Toggle", &SoundToggle::Toggle); }
+
+    void Start() override { ShowState(); }
+    void Toggle();
+    void ShowState();
+};
