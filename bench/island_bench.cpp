@@ -8,6 +8,11 @@
 #include "core/global_settings.h"
 #include "core/sa.h"
 #include "economy/upgrade_stand.h"
+#include "player/character.h"
+#include "player/octopus.h"
+#include "player/player.h"
+#include "player/shark.h"
+#include "player/swim_spot.h"
 #include "platform/device.h"
 #include "platform/registry.h"
 #include "platform/world.h"
@@ -68,6 +73,33 @@ void BM_IslandStepWithUpgradePanelOpen(benchmark::State& state) {
     std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_IslandStepWithUpgradePanelOpen)->Unit(benchmark::kMicrosecond);
+
+// The sea's dangers after they struck: the shark holding the swimmer it bit, the octopus
+// holding the player's boat, the rescue panel up and the game paused.
+void BM_IslandStepWithSeaDangersAwake(benchmark::State& state) {
+    auto dir = std::filesystem::temp_directory_path() / "reelport-island-bench-sea";
+    eng::World world;
+    if (!LoadIsland(world, dir, state)) return;
+    auto* spot = world.FindObjectOfType<SwimSpot>();
+    auto* shark = world.FindObjectOfType<Shark>();
+    auto* octopus = world.FindObjectOfType<Octopus>();
+    if (!spot || !shark || !octopus || !Player::scr) {
+        state.SkipWithError("the island has no swim spot, shark or octopus");
+        return;
+    }
+    octopus->player = Player::scr;
+    octopus->EnterPlayer(&Player::scr->transform());
+    spot->StartSwim();
+    spot->character->transform().SetPosition(shark->transform().position() + eng::Vec3(0, 0, 6));
+    for (int i = 0; i < 60 * 3; ++i) world.Step(1.0f / 60);
+    if (!shark->deactive() || !octopus->boatActive) {
+        state.SkipWithError("the shark did not bite or the octopus is not holding");
+        return;
+    }
+    MeasureSteps(world, state);
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_IslandStepWithSeaDangersAwake)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
