@@ -102,6 +102,14 @@ private:
 
 }  // namespace
 
+void PauseSound(bool paused) {
+    if (!SDL_WasInit(SDL_INIT_AUDIO) || !Mix_QuerySpec(nullptr, nullptr, nullptr)) return;
+    if (paused)
+        Mix_Pause(-1);
+    else
+        Mix_Resume(-1);
+}
+
 std::unique_ptr<eng::SoundDevice> OpenSound(const AppOptions& options) {
     if (options.headless || !options.screenshot.empty()) {
         Silent(options.headless ? "a headless run has no audio device" : "a screenshot has no audio device");

@@ -5,6 +5,7 @@
 #include "app/object_browser.h"
 #include "app/quit_signals.h"
 #include "app/renderer_frame.h"
+#include "app/sound_mixer.h"
 #include "app/window.h"
 #include "app/window_context.h"
 #include "app/window_frame_pacer.h"
@@ -90,6 +91,7 @@ int RunWindow(const AppOptions& options, eng::World& world, const std::function<
         if (events.pauseChanged) {
             if (events.pausedDuringBatch && !events.paused) world.SendApplicationPause(true);
             world.SendApplicationPause(events.paused);
+            PauseSound(events.paused);
         }
         // A destroyed window must not be drawn into again; a signal asks for the same end.
         if (events.quit || X11Guard::windowLost() || QuitSignals::received()) {

@@ -14,7 +14,7 @@ cd "$(dirname "$0")/.."
 
 MODE=${1:-run}
 SECONDS_EACH=${2:-${FUZZ_SECONDS:-60}}
-TARGETS=${FUZZ_TARGETS:-save content controller input sound}
+TARGETS=${FUZZ_TARGETS:-save save_json content controller input sound}
 BUILD=build-fuzz
 JOBS=${JOBS:-4}
 
@@ -62,7 +62,8 @@ seed_corpus() {
 # Inputs a little past the largest real file of each kind, so mutations stay cheap.
 max_len() {
   case $1 in
-    save) echo 2048 ;; input) echo 4096 ;; sound) echo 4200 ;; controller) echo 16384 ;; content) echo 32768 ;;
+    save) echo 2048 ;; save_json) echo 2048 ;; input) echo 4096 ;; sound) echo 4200 ;;
+    controller) echo 16384 ;; content) echo 32768 ;;
   esac
 }
 

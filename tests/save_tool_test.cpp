@@ -207,6 +207,9 @@ TEST_F(SaveToolTest, BadJsonIsExplainedInOurWordsNotTheLibrarys) {
         {R"({"coins": 1e400})", "reelport-save: standard input is not valid JSON: the number 1e400 is out of range\n"},
         {R"({"coins": -1e400})", "reelport-save: standard input is not valid JSON: the number -1e400 is out of range\n"},
         {"{coins: 3}", "reelport-save: standard input is not valid JSON: parse error at line 1, column 2"},
+        // Names are quoted as JSON writes them, so a control character shows as itself.
+        {R"({"co\nins": 3})", "reelport-save: unknown field \"co\\nins\"\n"},
+        {R"({"stage": "go\tHome"})", "reelport-save: stage \"go\\tHome\" is not one of idle, goBoat"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);
