@@ -141,7 +141,11 @@ eng::Routine ExpandableDock::RestoreWorkers(int count) {
 void ExpandableDock::TutorialActive() { StartRoutine(tutorialActive()); }
 
 eng::Routine ExpandableDock::tutorialActive() {
-    if (firstPort) firstPort->SetActive(true);
+    if (firstPort) {
+        firstPort->SetActive(true);
+        // Its deck was left out of the island's navmesh while hidden: walkable from now on.
+        RebuildSurfaces();
+    }
     if (portTutorial) portTutorial->SetActive(true);
     co_await eng::WaitSeconds{kHintTime};
     if (portTutorial) portTutorial->SetActive(false);

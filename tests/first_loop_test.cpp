@@ -20,11 +20,11 @@
 #include "player/player.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/program_run.h"
+#include "tests/support/scene_route.h"
 
 namespace {
 
 const std::string kRoute = REELPORT_TEST_DIR "/data/first_loop.input";
-constexpr float kDt = 1.0f / 60;  // the headless runner's default, so both runs agree
 
 // Marks each step of the loop leaves as it passes, so a broken route or a broken component
 // shows where the loop stopped.
@@ -61,35 +61,18 @@ StandardAssets::SaveData DecodeFile(const std::string& path) {
     return save;
 }
 
-class FirstLoopTest : public test::GameFixture {
+class FirstLoopTest : public test::SceneRoute {
 protected:
     void SetUp() override {
-        GameFixture::SetUp();
-        std::string error;
-        ASSERT_TRUE(eng::LoadInputScript(kRoute, route, error)) << error;
-        ASSERT_GT(route.endTime, 0) << "the route ends with an end line";
-    }
-    void TearDown() override {
-        eng::Input::Reset();
-        GameFixture::TearDown();
+        SceneRoute::SetUp();
+        BeginFresh(kRoute);
     }
     // Plays the whole route from start-up on a fresh save, as the headless runner does.
     LoopMarks PlayRoute() {
         LoopMarks marks;
-        EXPECT_FALSE(std::filesystem::exists(SavePath())) << "a fresh save";
-        NewWorld();
-        EXPECT_TRUE(world->LoadSceneFile("startup.json", 0));
-        eng::InputScriptPlayer joystick(route);
-        const int frames = static_cast<int>(std::ceil(route.endTime / kDt));
-        for (int frame = 0; frame < frames && world->contentErrors().empty(); ++frame) {
-            joystick.Feed(world->time().time);
-            Step(1, kDt);
-            marks.Observe();
-        }
-        EXPECT_TRUE(world->contentErrors().empty()) << world->contentErrors()[0];
+        PlayToEnd([&] { marks.Observe(); });
         return marks;
     }
-    eng::InputScript route;
 };
 
 TEST_F(FirstLoopTest, AFreshSavesCatchIsSoldForFiveCoinsAFishBankedAndSavedOnQuit) {

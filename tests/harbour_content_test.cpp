@@ -22,11 +22,13 @@ namespace {
 
 class ShippedHarbour : public test::GameFixture {
 protected:
-    void Load(int dockLevel, int workerIndex) {
+    // `portShown`: the tutorial's 20 sold fish have revealed the first port.
+    void Load(int dockLevel, int workerIndex, bool portShown) {
         eng::Input::Reset();
         StandardAssets::SA::SaveData = new StandardAssets::SaveData();
         StandardAssets::SA::SaveData->dockLevel = dockLevel;
         StandardAssets::SA::SaveData->workerIndex = workerIndex;
+        StandardAssets::SA::SaveData->soldTutorial = portShown;
         NewWorld();
         ASSERT_TRUE(world->LoadSceneFile("island.json")) << Errors();
         Step(60);
@@ -41,7 +43,7 @@ protected:
 };
 
 TEST_F(ShippedHarbour, ThreeDocksAndFourPortsEachWithItsOwnWorkerBoat) {
-    Load(0, 0);
+    Load(0, 0, false);
     ASSERT_EQ(harbour->dockList.size(), 3u);
     for (eng::GameObject* dock : harbour->dockList) EXPECT_FALSE(dock->activeSelf());
     ASSERT_NE(harbour->dockstore, nullptr);
@@ -68,13 +70,15 @@ TEST_F(ShippedHarbour, ThreeDocksAndFourPortsEachWithItsOwnWorkerBoat) {
         for (const Storage* other : holds) EXPECT_NE(hold, other);
         holds.push_back(hold);
     }
-    // The first port stands on the quay; the others come with their docks.
-    EXPECT_TRUE(harbour->portList[0]->gameObject().activeInHierarchy());
+    // The first port stands on the quay, shown once the tutorial's sales goal is reached; the
+    // others come with their docks.
+    EXPECT_EQ(harbour->firstPort, &harbour->portList[0]->gameObject());
+    EXPECT_FALSE(harbour->portList[0]->gameObject().activeInHierarchy());
     for (int i = 1; i < 4; ++i) EXPECT_FALSE(harbour->portList[i]->gameObject().activeInHierarchy());
 }
 
 TEST_F(ShippedHarbour, BoughtWorkerBoatsFishAndBringTheirCatchHome) {
-    Load(3, 4);
+    Load(3, 4, true);
     for (eng::GameObject* dock : harbour->dockList) EXPECT_TRUE(dock->activeSelf());
     EXPECT_FALSE(harbour->dockstore->gameObject().activeSelf());
     Step(60);

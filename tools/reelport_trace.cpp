@@ -1,7 +1,8 @@
 // reelport-trace: plays an input file through the headless game and prints, at a fixed
 // step of game time, where the avatar and its boat are and what they carry. For authoring
 // routes: run it, read where the avatar stood when, adjust the file's times. Also the
-// boat (its place and the fish on deck) and the market's money pile.
+// boat (its place and the fish on deck), the market's money pile, the tutorial's stage
+// ("done" once finished) and the sold-fish count.
 #include <CLI/CLI.hpp>
 #include <cmath>
 #include <cstdio>
@@ -26,6 +27,7 @@
 #include "platform/time.h"
 #include "platform/world.h"
 #include "player/player.h"
+#include "player/tutorial_script.h"
 
 namespace {
 
@@ -39,8 +41,8 @@ const char* ModeName(Player::MovementType type) {
 }
 
 void PrintHeader(const std::vector<std::string>& watched) {
-    std::printf("%8s  %-22s %-5s %6s %5s %6s  %-22s %4s %4s", "time", "avatar x y z", "mode", "fish", "money", "banked",
-                "boat x y z", "deck", "pile");
+    std::printf("%8s  %-22s %-5s %6s %5s %6s  %-22s %4s %4s %4s %4s", "time", "avatar x y z", "mode", "fish", "money",
+                "banked", "boat x y z", "deck", "pile", "tut", "sold");
     for (const std::string& path : watched) std::printf("  %s", path.c_str());
     std::printf("\n");
 }
@@ -70,6 +72,16 @@ void PrintSample(const eng::World& world, const std::vector<std::string>& watche
     }
     if (const FishStore* market = hub ? hub->FishStore : nullptr)
         std::printf(" %4d", market->money_index() + market->overflow());
+    else
+        std::printf(" %4s", "-");
+    if (const TutorialScript* tutorial = TutorialScript::scr; tutorial && tutorial->tutorialFinished)
+        std::printf(" %4s", "done");
+    else if (tutorial)
+        std::printf(" %4d", tutorial->tutorialIndex);
+    else
+        std::printf(" %4s", "-");
+    if (GameManager* manager = GameManager::instance)
+        std::printf(" %4d", manager->data.soldFish);
     else
         std::printf(" %4s", "-");
     for (const std::string& path : watched) {
