@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "core/game_events.h"
+#include "core/level_event_infos.h"
 #include "platform/log.h"
 #include "platform/time.h"
 
@@ -16,9 +18,11 @@ void EventScript::Awake() {
         return;
     }
     eventScript = this;
+    GameEvents::Of(*this).Listen(static_cast<IAnalytics*>(this));
 }
 
 void EventScript::OnDestroy() {
+    GameEvents::Of(*this).StopListening(static_cast<IAnalytics*>(this));
     if (eventScript == this) eventScript = nullptr;
 }
 
@@ -43,6 +47,7 @@ void EventScript::DebugValues(const std::string& message, const EventInfos& para
     std::string text = message + "\n";
     for (const auto& [key, value] : parameters) {
         text += key + " = ";
+        // A value-less parameter writes nothing after " = ".
         if (const int* i = std::get_if<int>(&value)) text += std::to_string(*i);
         if (const bool* b = std::get_if<bool>(&value)) text += *b ? "True" : "False";
         if (const std::string* s = std::get_if<std::string>(&value)) text += *s;
@@ -72,5 +77,31 @@ void EventScript::LevelEnd(int level, bool win) { DebugValues((win ? "levelCompl
 void EventScript::CustomEvent(const std::string& eventName, const EventInfos& infos) { DebugValues(eventName, infos); }
 
 void EventScript::CustomEvent(const std::string& eventName) { DebugValues(eventName, {}); }
+
+}  // namespace StandardAssets
+
+namespace StandardAssets {
+
+void EventScript::LevelStart() {
+    const LevelNumbers n = CurrentLevelNumbers();
+    LevelStart(LevelStartInfos(n));
+    LevelStart("levelStart_" + FourDigits(n.levelNumber));
+}
+
+void EventScript::LevelEnd(bool win) {
+    const LevelNumbers n = CurrentLevelNumbers();
+    LevelEnd(LevelEndInfos(n, win));
+    LevelEnd(n.levelNumber, win);
+}
+
+void EventScript::Tutorial(const std::string& step) {
+    CustomEvent("tutorial", {{"level_number", CurrentLevelNumbers().levelNumber}, {"step_name", step}});
+    CustomEvent("tutorial");
+}
+
+void EventScript::CustomExample() {
+    CustomEvent("exampleEventName", {{"level_number", CurrentLevelNumbers().levelNumber}});
+    CustomEvent("exampleEventName");
+}
 
 }  // namespace StandardAssets

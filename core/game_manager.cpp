@@ -115,7 +115,11 @@ void GameManager::OnApplicationPause(bool paused) {
 
 void GameManager::OnApplicationQuit() { SaveData(); }
 
-void GameManager::EventLevelStart() { GameEvents::Of(*this).LevelStarted(); }
+void GameManager::EventLevelStart() {
+    // Counted before the event, so a fresh save's first start reports 1.
+    if (SA::SaveData) SA::SaveData->levelStarts += 1;
+    GameEvents::Of(*this).LevelStarted();
+}
 void GameManager::EventLevelEnd(bool win) { GameEvents::Of(*this).LevelEnded(win); }
 void GameManager::EventTutorial(const std::string& step) { GameEvents::Of(*this).TutorialStep(step); }
 void GameManager::EventCustomExample() { GameEvents::Of(*this).CustomExample(); }

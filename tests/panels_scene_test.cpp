@@ -1,5 +1,5 @@
-// The island's panels from start-up: the menu set first, a tap starts the game, the settings
-// panel opens and closes back into the game.
+// The island's panels from start-up: the menu set first, a tap starts the game (and records
+// the level start), the settings panel opens and closes back into the game.
 #include <gtest/gtest.h>
 
 #include "core/panel_manager.h"
@@ -91,6 +91,17 @@ TEST_F(IslandPanels, ATapStartsTheGameAndTheSettingsPanelOpensAndResumes) {
     TapOn("Canvas/SettingsPanel/Card/Resume");
     EXPECT_EQ(Shown(), (Names{"level", "coins", "game"}));
     EXPECT_TRUE(SA::IsGame());
+}
+
+TEST_F(IslandPanels, TheTapThatStartsAFreshGameRecordsLevelStartCount1AndTheSaveKeepsIt) {
+    EnterIsland();
+    eng::Log::Clear();
+    Tap(0.5f, 0.5f);
+    EXPECT_TRUE(eng::Log::Contains("level_start\nlevel_number = 1\nlevel_name = 1\nlevel_count = 1\nlevel_loop = 1\n"
+                                   "level_random = False\nlevel_type = normal\n"));
+    EXPECT_TRUE(eng::Log::Contains("levelStart_0001\n"));
+    world->SendApplicationQuit();
+    EXPECT_EQ(ReadSave().levelStarts, 1);
 }
 
 TEST_F(IslandPanels, ALostGameShowsTheFailedLineAndTryAgainReloadsTheIsland) {
