@@ -1,4 +1,5 @@
 #include "economy/button_upgrade_script.h"
+#include "economy/chest.h"
 #include "economy/curve_movement.h"
 #include "economy/dock_store.h"
 #include "economy/expandable_dock.h"
@@ -30,4 +31,5 @@ void RegisterEconomyTypes() {
     r.AddComponent<UpgradeStand>("UpgradeStand");
     r.AddComponent<RodStore>("RodStore");
     r.AddComponent<UpgradeMan>("UpgradeMan");
+    r.AddComponent<Chest>("Chest");
 }
