@@ -7,6 +7,7 @@
 
 #include "core/game_manager.h"
 #include "core/global_settings.h"
+#include "core/level_script.h"
 #include "core/sa.h"
 #include "economy/dock_store.h"
 #include "economy/expandable_dock.h"
@@ -75,6 +76,31 @@ TEST_F(ShippedHarbour, ThreeDocksAndFourPortsEachWithItsOwnWorkerBoat) {
     EXPECT_EQ(harbour->firstPort, &harbour->portList[0]->gameObject());
     EXPECT_FALSE(harbour->portList[0]->gameObject().activeInHierarchy());
     for (int i = 1; i < 4; ++i) EXPECT_FALSE(harbour->portList[i]->gameObject().activeInHierarchy());
+}
+
+TEST_F(ShippedHarbour, EveryBerthAndTheDockStandCanBeWalkedToOnceItsDockIsBuilt) {
+    Load(3, 0, true);
+    Step(70);  // the rebuild period after loading
+    const eng::NavMeshSurface& walkers = *LevelScript::scr->surface1;
+    const eng::NavMesh& mesh = walkers.navMesh();
+    eng::Transform* homeDock = world->Find("World/Island/HomeDock") ? &world->Find("World/Island/HomeDock")->transform() : nullptr;
+    ASSERT_NE(homeDock, nullptr);
+    eng::NavLocation from;
+    ASSERT_TRUE(mesh.FindNearest(homeDock->position() + eng::Vec3(0, 0, 2), {1, 2, 1}, from));
+    std::vector<eng::Vec3> spots;
+    for (PortStore* port : harbour->portList) {
+        eng::Transform* pickup = port->transform().Find("FishPickup");
+        ASSERT_NE(pickup, nullptr);
+        spots.push_back(pickup->position());
+        spots.push_back(port->posList.back()->position());
+    }
+    spots.push_back(harbour->dockstore->transform().position());
+    for (const eng::Vec3& spot : spots) {
+        eng::NavLocation to;
+        ASSERT_TRUE(mesh.FindNearest(spot, {0.6f, 2, 0.6f}, to)) << spot.x << " " << spot.z;
+        eng::NavPath path;
+        EXPECT_TRUE(mesh.FindPath(from, to, path) && path.complete) << spot.x << " " << spot.z;
+    }
 }
 
 TEST_F(ShippedHarbour, BoughtWorkerBoatsFishAndBringTheirCatchHome) {
