@@ -6,7 +6,11 @@
 #include "bench/alloc_counter.h"
 #include "core/game_types.h"
 #include "core/global_settings.h"
+#include "core/level_script.h"
 #include "core/sa.h"
+#include "economy/dock_store.h"
+#include "economy/expandable_dock.h"
+#include "economy/port_store.h"
 #include "economy/upgrade_stand.h"
 #include "player/character.h"
 #include "player/octopus.h"
@@ -73,6 +77,61 @@ void BM_IslandStepWithUpgradePanelOpen(benchmark::State& state) {
     std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_IslandStepWithUpgradePanelOpen)->Unit(benchmark::kMicrosecond);
+
+// The harbour as bought through its stands: every dock built, every worker boat out.
+ExpandableDock* BuyTheWholeHarbour(benchmark::State& state) {
+    auto* harbour = GlobalSettings::scr ? dynamic_cast<ExpandableDock*>(GlobalSettings::scr->expandableDock) : nullptr;
+    if (!harbour || !harbour->dockstore) {
+        state.SkipWithError("the island has no harbour");
+        return nullptr;
+    }
+    while (!harbour->isMax()) harbour->dockstore->BuyObject(harbour->dockstore->salePrice);
+    for (PortStore* port : harbour->portList) port->BuyObject(port->salePrice);
+    return harbour;
+}
+
+// Every dock built and every worker boat fishing, delivering and setting out again.
+void BM_IslandStepWithTheWholeHarbourAtWork(benchmark::State& state) {
+    auto dir = std::filesystem::temp_directory_path() / "reelport-island-bench-harbour";
+    eng::World world;
+    if (!LoadIsland(world, dir, state) || !BuyTheWholeHarbour(state)) return;
+    // Two minutes of play: the boats have been out, home and out again; every list at its size.
+    for (int i = 0; i < 60 * 120; ++i) world.Step(1.0f / 60);
+    MeasureSteps(world, state);
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_IslandStepWithTheWholeHarbourAtWork)->Unit(benchmark::kMicrosecond);
+
+// The walkers' surface rebuilt after a dock goes up (the sea's is unchanged and skipped).
+void BM_NavigationRebuildAfterADockPurchase(benchmark::State& state) {
+    auto dir = std::filesystem::temp_directory_path() / "reelport-island-bench-rebuild";
+    eng::World world;
+    if (!LoadIsland(world, dir, state)) return;
+    auto* harbour = GlobalSettings::scr ? dynamic_cast<ExpandableDock*>(GlobalSettings::scr->expandableDock) : nullptr;
+    if (!harbour || harbour->dockList.empty() || !LevelScript::scr) {
+        state.SkipWithError("the island has no harbour");
+        return;
+    }
+    eng::GameObject& dock = *harbour->dockList.front();
+    for (auto _ : state) {
+        state.PauseTiming();
+        dock.SetActive(!dock.activeSelf());
+        state.ResumeTiming();
+        LevelScript::scr->navmeshUpdate();
+    }
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_NavigationRebuildAfterADockPurchase)->Unit(benchmark::kMillisecond);
+
+// One frame of the second after a purchase: both surfaces asked again, nothing changed.
+void BM_NavigationUpdateWithNothingChanged(benchmark::State& state) {
+    auto dir = std::filesystem::temp_directory_path() / "reelport-island-bench-update";
+    eng::World world;
+    if (!LoadIsland(world, dir, state) || !LevelScript::scr) return;
+    for (auto _ : state) LevelScript::scr->navmeshUpdate();
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_NavigationUpdateWithNothingChanged)->Unit(benchmark::kMicrosecond);
 
 // The sea's dangers after they struck: the shark holding the swimmer it bit, the octopus
 // holding the player's boat, the rescue panel up and the game paused.

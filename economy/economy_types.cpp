@@ -1,4 +1,5 @@
 #include "economy/button_upgrade_script.h"
+#include "economy/chest.h"
 #include "economy/curve_movement.h"
 #include "economy/dock_store.h"
 #include "economy/expandable_dock.h"
@@ -6,10 +7,14 @@
 #include "economy/money.h"
 #include "economy/money_fish_type.h"
 #include "economy/money_manager.h"
+#include "economy/multiplier_button.h"
 #include "economy/pool_manager.h"
 #include "economy/port_store.h"
 #include "economy/rod_store.h"
 #include "economy/storage.h"
+#include "economy/ui_control.h"
+#include "economy/ui_manager.h"
+#include "economy/upgrade_button.h"
 #include "economy/upgrade_man.h"
 #include "economy/upgrade_stand.h"
 #include "platform/registry.h"
@@ -30,4 +35,9 @@ void RegisterEconomyTypes() {
     r.AddComponent<UpgradeStand>("UpgradeStand");
     r.AddComponent<RodStore>("RodStore");
     r.AddComponent<UpgradeMan>("UpgradeMan");
+    r.AddComponent<Chest>("Chest");
+    r.AddComponent<MultiplierButton>("MultiplierButton");
+    r.AddComponent<UIManager>("UIManager");
+    r.AddComponent<UIControl>("UIControl");
+    r.AddComponent<UpgradeButton>("UpgradeButton");
 }

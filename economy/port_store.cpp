@@ -56,6 +56,8 @@ void PortStore::Operations(eng::Operations<PortStore>& ops) {
 
 void PortStore::Start() {
     TextUpdate();
+    // The quay's list never grows past its slots and one delivery: room made now, not in play.
+    if (myStorage) myStorage->fishList.reserve(posList.size() + Storage::kMaxTokens);
     if (boat) ai_boat = boat->GetComponent<AiBoatController>();
 }
 

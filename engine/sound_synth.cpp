@@ -219,12 +219,12 @@ const std::array<EffectSound, kSoundEffectCount> kSounds = {{
     {0.6f, 0.6f, Splash},
     {0.7f, 0.5f, ReelIn},
     {0.5f, 0.55f, Catch},
-    {0.3f, 0.4f, Coin},
+    {0.3f, 0.3f, Coin},
     {0.6f, 0.6f, Purchase},
     {1.0f, 0.22f, DockBar},
     {0.45f, 0.8f, SharkBite},
     {0.8f, 0.7f, OctopusGrab},
-    {6.0f, 0.15f, SeaAmbience},
+    {6.0f, 0.12f, SeaAmbience},
 }};
 
 constexpr float kLoopSeam = 0.5f;  // seconds of the ambience's end crossfaded into its start

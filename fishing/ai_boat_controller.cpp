@@ -1,5 +1,7 @@
 #include "fishing/ai_boat_controller.h"
 
+#include <algorithm>
+
 #include "core/global_settings.h"
 #include "economy/port_store.h"
 #include "economy/storage.h"
@@ -68,6 +70,12 @@ void AiBoatController::Start() {
     if (worker && worker->myHook) worker->myHook->Change(HookScript::Type::fishingRod);
     PlaceWorker();
     startPos = transform().position();
+    // The pile and the hold's list hold one catch at a time: their room is made here.
+    if (Storage* own = BoatStorage()) {
+        const auto catchSize = static_cast<std::size_t>(std::max(own->storageCapacity, 0));
+        own->fishList.reserve(2 * catchSize);
+        currentBoat->fishList.reserve(2 * catchSize);
+    }
     TargetControl();
     if (myAgent) myAgent->avoidancePriority = eng::Random::Range(10, 90);
 }
