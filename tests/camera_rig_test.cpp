@@ -15,7 +15,7 @@ namespace avatar_test {
 namespace {
 
 // The dock expansion as the port fly-over sees it: a camera point and a reveal to start.
-class TestPortReveal : public eng::Component, public IPortReveal {
+class CameraRigPortReveal : public eng::Component, public IPortReveal {
 public:
     eng::Transform* point = nullptr;
     std::vector<double> revealedAt;  // game time of each StartPortReveal
@@ -27,14 +27,14 @@ class CameraRig : public BoatWorld {
 protected:
     void SetUp() override {
         BoatWorld::SetUp();
-        eng::Registry::Get().AddComponent<TestPortReveal>("TestPortReveal");
+        eng::Registry::Get().AddComponent<CameraRigPortReveal>("CameraRigPortReveal");
         rig = &test::MakeCameraRig(*world);
         camera = rig->GetComponent<eng::Camera>();
         brain = rig->GetComponent<eng::CameraBrain>();
         eng::GameObject& port = world->CreateObject("Port");
         port.transform().SetPosition(eng::Vec3(30, 0, 0));
         eng::GameObject& pointObject = world->CreateObject("CamPoint", &port.transform());
-        reveal = &port.AddComponent<TestPortReveal>();
+        reveal = &port.AddComponent<CameraRigPortReveal>();
         reveal->point = &pointObject.transform();
         hub->expandableDock = reveal;
         ASSERT_TRUE(MakeBoatAndAvatar());
@@ -44,7 +44,7 @@ protected:
     eng::Camera* camera = nullptr;
     eng::CameraBrain* brain = nullptr;
     CameraScript* rig = nullptr;
-    TestPortReveal* reveal = nullptr;
+    CameraRigPortReveal* reveal = nullptr;
 };
 
 TEST_F(CameraRig, TheGameStartBindsTheThreeCameras) {
