@@ -68,7 +68,12 @@ int shownCount() { return g_shown; }
 }  // namespace Alerts
 
 namespace Reachability {
+namespace {
+std::function<bool()> g_probe;
+}
+void SetProbe(std::function<bool()> probe) { g_probe = std::move(probe); }
 bool InternetReachable() {
+    if (g_probe) return g_probe();
     ifaddrs* list = nullptr;
     if (getifaddrs(&list) != 0) return false;
     bool up = false;
