@@ -58,6 +58,8 @@ void PortStore::Start() {
     TextUpdate();
     // The quay's list never grows past its slots and one delivery: room made now, not in play.
     if (myStorage) myStorage->fishList.reserve(posList.size() + Storage::kMaxTokens);
+    // The fish laid on the quay become the port's children while they lie there.
+    transform().ReserveChildren(transform().children().size() + posList.size() + Storage::kMaxTokens);
     if (boat) ai_boat = boat->GetComponent<AiBoatController>();
 }
 

@@ -60,6 +60,8 @@ public:
     // in which case the local values are kept.
     void SetParent(Transform* parent, bool worldPositionStays = true);
     const std::vector<Transform*>& children() const { return children_; }
+    // Room for `count` children, for a parent that takes objects in during play.
+    void ReserveChildren(std::size_t count) { children_.reserve(count); }
     Transform* Find(std::string_view path) const;  // "Child/Grandchild", inactive included
     Transform* root();
     int GetSiblingIndex() const;
