@@ -3,6 +3,7 @@
 #include "core/game_events.h"
 #include "core/global_settings.h"
 #include "core/sa.h"
+#include "economy/upgrade_button.h"
 #include "platform/log.h"
 #include "platform/time.h"
 
@@ -37,6 +38,7 @@ void GameManager::Fields(eng::Fields& f) {
     f("gameMoney", gameMoney);
     f("gamePaused", gamePaused);
     f("data", data);
+    f("upgradeButtons", upgradeButtons);
 }
 
 void GameManager::Operations(eng::Operations<GameManager>& ops) {

@@ -2,9 +2,12 @@
 // The game scene's keeper of the player's progress: loads it from the save record on the
 // first frame at or after 0.5 s, saves it on pause and quit, and gates haptics.
 #include <string>
+#include <vector>
 
 #include "core/save_data.h"
 #include "platform/object.h"
+
+class UpgradeButton;
 
 std::span<const char* const> EnumNames(TutorialStage);
 
@@ -43,6 +46,7 @@ public:
     // Read it freely; the game changes it only through the operations below, so a grep for
     // them finds every writer.
     Data data;
+    std::vector<UpgradeButton*> upgradeButtons;  // the template upgrade buttons
 
     void LoadData();
     void SaveData();

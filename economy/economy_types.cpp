@@ -7,10 +7,14 @@
 #include "economy/money.h"
 #include "economy/money_fish_type.h"
 #include "economy/money_manager.h"
+#include "economy/multiplier_button.h"
 #include "economy/pool_manager.h"
 #include "economy/port_store.h"
 #include "economy/rod_store.h"
 #include "economy/storage.h"
+#include "economy/ui_control.h"
+#include "economy/ui_manager.h"
+#include "economy/upgrade_button.h"
 #include "economy/upgrade_man.h"
 #include "economy/upgrade_stand.h"
 #include "platform/registry.h"
@@ -32,4 +36,8 @@ void RegisterEconomyTypes() {
     r.AddComponent<RodStore>("RodStore");
     r.AddComponent<UpgradeMan>("UpgradeMan");
     r.AddComponent<Chest>("Chest");
+    r.AddComponent<MultiplierButton>("MultiplierButton");
+    r.AddComponent<UIManager>("UIManager");
+    r.AddComponent<UIControl>("UIControl");
+    r.AddComponent<UpgradeButton>("UpgradeButton");
 }

@@ -5,6 +5,7 @@
 #include "core/game_events.h"
 #include "core/game_manager.h"
 #include "core/global_settings.h"
+#include "core/panel_manager.h"
 #include "economy/fish_store.h"
 #include "economy/upgrade_stand.h"
 #include "fishing/dock.h"
@@ -128,6 +129,8 @@ void TutorialScript::TutorialSet(TutorialStage stage) {
 }
 
 eng::Routine TutorialScript::FeedBackText() {
+    // The instruction line lives on the tutorial panel, which the menu set leaves hidden.
+    if (StandardAssets::PanelManager* panels = StandardAssets::PanelManager::manager) panels->TutorialPanel();
     if (feedbackText) feedbackText->gameObject().SetActive(true);
     co_await eng::WaitSeconds(kFeedbackTime);
     if (feedbackText) feedbackText->gameObject().SetActive(false);

@@ -7,8 +7,10 @@
 
 #include "core/game_manager.h"
 #include "core/global_settings.h"
+#include "core/level_script.h"
 #include "core/sa.h"
 #include "economy/dock_store.h"
+#include "economy/fish_store.h"
 #include "economy/expandable_dock.h"
 #include "economy/port_store.h"
 #include "fishing/ai_boat_controller.h"
@@ -16,6 +18,7 @@
 #include "fishing/fisher.h"
 #include "platform/input.h"
 #include "platform/navigation.h"
+#include "player/player.h"
 #include "tests/support/game_fixture.h"
 
 namespace {
@@ -36,6 +39,26 @@ protected:
         ASSERT_NE(GlobalSettings::scr, nullptr);
         harbour = dynamic_cast<ExpandableDock*>(GlobalSettings::scr->expandableDock);
         ASSERT_NE(harbour, nullptr);
+    }
+    // Steers the avatar with the joystick through `waypoints`, each to within a unit.
+    bool WalkThrough(std::initializer_list<eng::Vec3> waypoints, float seconds) {
+        int frames = static_cast<int>(seconds * 60);
+        for (const eng::Vec3& goal : waypoints) {
+            for (;; --frames) {
+                if (frames <= 0) {
+                    eng::Input::SetKeyAxis({0, 0});
+                    return false;
+                }
+                eng::Vec3 d = goal - Player::scr->transform().position();
+                d.y = 0;
+                if (glm::length(d) < 1) break;
+                d = glm::normalize(d);
+                eng::Input::SetKeyAxis({d.x, d.z});
+                Step();
+            }
+        }
+        eng::Input::SetKeyAxis({0, 0});
+        return true;
     }
     std::string Errors() const { return world->contentErrors().empty() ? "" : world->contentErrors()[0]; }
 
@@ -77,6 +100,31 @@ TEST_F(ShippedHarbour, ThreeDocksAndFourPortsEachWithItsOwnWorkerBoat) {
     for (int i = 1; i < 4; ++i) EXPECT_FALSE(harbour->portList[i]->gameObject().activeInHierarchy());
 }
 
+TEST_F(ShippedHarbour, EveryBerthAndTheDockStandCanBeWalkedToOnceItsDockIsBuilt) {
+    Load(3, 0, true);
+    Step(70);  // the rebuild period after loading
+    const eng::NavMeshSurface& walkers = *LevelScript::scr->surface1;
+    const eng::NavMesh& mesh = walkers.navMesh();
+    eng::Transform* homeDock = world->Find("World/Island/HomeDock") ? &world->Find("World/Island/HomeDock")->transform() : nullptr;
+    ASSERT_NE(homeDock, nullptr);
+    eng::NavLocation from;
+    ASSERT_TRUE(mesh.FindNearest(homeDock->position() + eng::Vec3(0, 0, 2), {1, 2, 1}, from));
+    std::vector<eng::Vec3> spots;
+    for (PortStore* port : harbour->portList) {
+        eng::Transform* pickup = port->transform().Find("FishPickup");
+        ASSERT_NE(pickup, nullptr);
+        spots.push_back(pickup->position());
+        spots.push_back(port->posList.back()->position());
+    }
+    spots.push_back(harbour->dockstore->transform().position());
+    for (const eng::Vec3& spot : spots) {
+        eng::NavLocation to;
+        ASSERT_TRUE(mesh.FindNearest(spot, {0.6f, 2, 0.6f}, to)) << spot.x << " " << spot.z;
+        eng::NavPath path;
+        EXPECT_TRUE(mesh.FindPath(from, to, path) && path.complete) << spot.x << " " << spot.z;
+    }
+}
+
 TEST_F(ShippedHarbour, BoughtWorkerBoatsFishAndBringTheirCatchHome) {
     Load(3, 4, true);
     for (eng::GameObject* dock : harbour->dockList) EXPECT_TRUE(dock->activeSelf());
@@ -104,6 +152,35 @@ TEST_F(ShippedHarbour, BoughtWorkerBoatsFishAndBringTheirCatchHome) {
         EXPECT_GT(farthest[i], 10) << "sailed out";
         EXPECT_GE(delivered[i], workers[i]->currentBoat->myStorage->storageCapacity) << "a full hold laid out on the quay";
     }
+}
+
+TEST_F(ShippedHarbour, TheAvatarFetchesTheWorkerBoatsCatchAndSellsItAtTheMarket) {
+    Load(0, 1, true);
+    PortStore& port = *harbour->portList[0];
+    Step(90);
+    ASSERT_TRUE(port.boat->activeInHierarchy());
+    // The boat's first catch lands on its berth.
+    int frames = 0;
+    while (port.fish_index() < 5 && frames++ < 60 * 300) Step();
+    ASSERT_GE(port.fish_index(), 5) << "the worker boat delivered";
+    Storage& carried = *Player::scr->myStorage;
+    const int room = carried.storageCapacity - carried.fishCount;
+    ASSERT_GT(room, 0);
+    const eng::Vec3 pickup = port.transform().Find("FishPickup")->position();
+    ASSERT_TRUE(WalkThrough({eng::Vec3(22, 0, 0), eng::Vec3(pickup.x, 0, 0), pickup}, 30)) << "walked onto the berth";
+    Step(30);
+    EXPECT_EQ(carried.fishCount, std::min(room, 5)) << "took what it has room for";
+    const int coins = GameManager::instance->data.gameMoney;
+    FishStore& market = *GlobalSettings::scr->FishStore;
+    const eng::Vec3 counter = market.transform().position() + eng::Vec3(0, 0, -1.3f);
+    ASSERT_TRUE(WalkThrough({eng::Vec3(pickup.x, 0, 0), eng::Vec3(22, 0, 0), eng::Vec3(0, 0, -4), counter}, 40));
+    Step(180);  // the fish fly in and are paid on the pile
+    EXPECT_EQ(carried.fishCount, 0);
+    EXPECT_GT(market.money_index() + market.overflow(), 0) << "paid onto the pile";
+    const eng::Vec3 pile = market.transform().Find("PickUp")->position();
+    ASSERT_TRUE(WalkThrough({pile}, 10));
+    Step(60);
+    EXPECT_GT(GameManager::instance->data.gameMoney, coins) << "and collected";
 }
 
 }  // namespace
