@@ -1,5 +1,6 @@
 #include "platform/services.h"
 
+#include <chrono>
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <spawn.h>
@@ -68,7 +69,10 @@ int shownCount() { return g_shown; }
 }  // namespace Alerts
 
 namespace Reachability {
-bool InternetReachable() {
+namespace {
+std::function<bool()> g_probe;
+
+bool ProbeInterfaces() {
     ifaddrs* list = nullptr;
     if (getifaddrs(&list) != 0) return false;
     bool up = false;
@@ -77,6 +81,24 @@ bool InternetReachable() {
             up = true;
     freeifaddrs(list);
     return up;
+}
+}  // namespace
+
+void SetProbe(std::function<bool()> probe) { g_probe = std::move(probe); }
+// Asked every frame by a connection watch: the interface list allocates, so it is read at
+// most once a second and the answer kept in between.
+bool InternetReachable() {
+    if (g_probe) return g_probe();
+    using Clock = std::chrono::steady_clock;
+    static Clock::time_point lastProbe;
+    static bool probed = false, reachable = false;
+    const Clock::time_point now = Clock::now();
+    if (!probed || now - lastProbe >= std::chrono::seconds(1)) {
+        reachable = ProbeInterfaces();
+        lastProbe = now;
+        probed = true;
+    }
+    return reachable;
 }
 }  // namespace Reachability
 

@@ -39,6 +39,8 @@ int shownCount();
 namespace Reachability {
 // True when any network interface other than loopback is up.
 bool InternetReachable();
+// Tests replace the probe to play a lost connection; nullptr restores the real one.
+void SetProbe(std::function<bool()> probe);
 }
 
 namespace Browser {
