@@ -52,7 +52,9 @@ class TutorialTest : public avatar_test::AvatarWorld {
 protected:
     void SetUp() override {
         AvatarWorld::SetUp();
-        eng::Registry::Get().AddComponent<TestPortReveal>("TestPortReveal");
+        // A name of its own: the camera rig test registers another TestPortReveal, and in one
+        // process the second registration under the same name would be refused.
+        eng::Registry::Get().AddComponent<TestPortReveal>("TutorialTestPortReveal");
     }
 
     // Start-up's record from the save on disk (a fresh one when there is none), then the island.
