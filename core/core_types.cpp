@@ -21,7 +21,6 @@ void RegisterCoreTypes() {
     using namespace StandardAssets;
     eng::Registry& r = eng::Registry::Get();
     r.AddRecord<SettingsData>("SettingsData");
-    r.AddRecord<TextSettingsData>("TextSettingsData");
     r.AddComponent<Initialize>("Initialize");
     r.AddComponent<LoadScript>("LoadScript");
     r.AddComponent<LoadScript::DirectlyLoad>("DirectlyLoad");

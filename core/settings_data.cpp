@@ -1,5 +1,7 @@
 #include "core/settings_data.h"
 
+#include "ui/text_settings_data.h"
+
 std::span<const char* const> EnumNames(BuildType) {
     static constexpr const char* names[] = {"release", "development"};
     return names;

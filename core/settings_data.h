@@ -55,6 +55,3 @@ public:
 
     void Fields(eng::Fields& f) override;
 };
-
-// The text style set; its styles are read by the text style component.
-class TextSettingsData : public eng::Record {};

@@ -6,11 +6,7 @@
 
 namespace eng {
 
-// Designer fields have no two-component vector: a Vec2 is authored as [x, y, 0].
-inline void Vec2Field(Fields& f, const char* name, Vec2& v) {
-    Vec3 wide(v.x, v.y, 0);
-    f.Vector(name, wide);
-    v = Vec2(wide.x, wide.y);
-}
+// A Vec2 is authored as [x, y, 0] (see Fields::operator()).
+inline void Vec2Field(Fields& f, const char* name, Vec2& v) { f(name, v); }
 
 }  // namespace eng

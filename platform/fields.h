@@ -98,6 +98,11 @@ void Fields::operator()(const char* name, T& value) {
         String(name, value);
     } else if constexpr (std::is_same_v<T, Vec3>) {
         Vector(name, value);
+    } else if constexpr (std::is_same_v<T, Vec2>) {
+        // No two-component vector in content: a Vec2 is authored as [x, y, 0].
+        Vec3 wide(value.x, value.y, 0);
+        Vector(name, wide);
+        value = Vec2(wide.x, wide.y);
     } else if constexpr (std::is_same_v<T, Color>) {
         Colour(name, value);
     } else if constexpr (std::is_same_v<T, Curve>) {

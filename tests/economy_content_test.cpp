@@ -22,6 +22,7 @@ class EconomyContent : public EconomyWorld {
 protected:
     void SetUp() override {
         EconomyWorld::SetUp();
+        StandardAssets::SA::Hide::LoadSettings();  // the text styles the template's texts take
         eng::Template* t = eng::Resources::LoadTemplate("Island/Economy");
         ASSERT_NE(t, nullptr);
         economy = world->Instantiate(*t);

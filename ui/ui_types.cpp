@@ -9,8 +9,11 @@
 #include "ui/custom_pop_up.h"
 #include "ui/disappear_after.h"
 #include "ui/image_fade_in.h"
+#include "ui/text_script.h"
+#include "ui/text_settings_data.h"
 
-// The interface toolkit: popups, fades, disappearing objects, canvas and utility components.
+// The interface toolkit: popups, fades, disappearing objects, canvas and utility components,
+// text styles.
 void RegisterUiTypes() {
     eng::Registry& r = eng::Registry::Get();
     r.AddComponent<AnimationPopupList>("AnimationPopupList");
@@ -23,4 +26,7 @@ void RegisterUiTypes() {
     r.AddComponent<DevPanel>("DevPanel");
     r.AddComponent<SettingsScript>("SettingsScript");
     r.AddComponent<DisableOnRelease>("DisableOnRelease");
+    r.AddComponent<TextScript>("TextScript");
+    r.AddRecord<TextSettingsData>("TextSettingsData");
+    r.AddRecord<FontSettings>("FontSettings");
 }
