@@ -17,6 +17,7 @@ struct AppOptions {
     bool acceptPrivacy = false;
     std::string screenshot;    // write a PNG after `frames` frames
     int width = 540, height = 960;
+    float renderScale = 0;     // --render-scale: share of the pixels the 3D scene is drawn at; 0: chosen by the driver
     int startScene = 0;
     std::string inputFile;     // --input: scripted joystick and pointer
     eng::InputScript input;    // parsed from inputFile before the game starts

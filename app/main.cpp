@@ -80,6 +80,11 @@ int main(int argc, char** argv) {
     app.add_option("--screenshot", options.screenshot, "render offscreen and write a PNG after --frames frames")
         ->type_name("FILE");
     app.add_option("--size", size, "window or screenshot size (default 540x960)")->type_name("WxH");
+    app.add_option("--render-scale", options.renderScale,
+                   "draw the 3D scene at this share of the window's pixels, the HUD at full size (default: 0.6 on a "
+                   "software rasteriser, else 1; screenshots default to 1)")
+        ->type_name("S")
+        ->check(FiniteIn(0.25, 1.0));
     app.add_option("--scene", options.startScene, "build index of the scene to play (entered through the start-up scene 0)")->type_name("N")->capture_default_str();
     app.add_option("--input", options.inputFile, "play scripted joystick and pointer input (see the README)")
         ->type_name("FILE");

@@ -2,6 +2,8 @@
 
 #include <imgui.h>
 
+#include "app/renderer_scale.h"
+
 bool FrameRenderer::Init(SDL_Window* window, void* glContext, float pixelsPerPoint, eng::World& world,
                          std::string& error) {
     if (!scene_.Init(error)) return false;
@@ -13,7 +15,11 @@ bool FrameRenderer::Init(SDL_Window* window, void* glContext, float pixelsPerPoi
 
 void FrameRenderer::Draw(eng::World& world, int width, int height, float pixelsPerPoint, float dt,
                          const std::function<void()>& debug) {
-    scene_.Render(world, width, height);
+    if (renderScale_ < 1.0f) {
+        RenderScaledScene(world, width, height);
+    } else {
+        scene_.Render(world, width, height);
+    }
     imgui_.NewFrame(dt, static_cast<float>(width) / pixelsPerPoint, static_cast<float>(height) / pixelsPerPoint,
                     pixelsPerPoint);
     UiFrame frame;
@@ -25,4 +31,29 @@ void FrameRenderer::Draw(eng::World& world, int width, int height, float pixelsP
     ui_->Draw(world, frame);
     if (debug) debug();
     imgui_.Render();
+}
+
+void FrameRenderer::RenderScaledScene(eng::World& world, int width, int height) {
+    GLint target = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
+    const int sceneWidth = ScaledSide(width, renderScale_), sceneHeight = ScaledSide(height, renderScale_);
+    if (!sceneTarget_ || sceneTarget_->width() != sceneWidth || sceneTarget_->height() != sceneHeight) {
+        std::string error;
+        auto made = std::make_unique<OffscreenTarget>();
+        if (!made->Create(sceneWidth, sceneHeight, error)) {
+            // No smaller target: draw at full size rather than nothing.
+            glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+            renderScale_ = 1.0f;
+            scene_.Render(world, width, height);
+            return;
+        }
+        sceneTarget_ = std::move(made);
+    }
+    sceneTarget_->Bind();
+    scene_.Render(world, sceneWidth, sceneHeight);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneTarget_->framebuffer());
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(target));
+    glBlitFramebuffer(0, 0, sceneWidth, sceneHeight, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+    glViewport(0, 0, width, height);
 }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "app/renderer_offscreen.h"
 #include "app/renderer_scene.h"
 #include "app/ui_draw.h"
 #include "app/window_imgui.h"
@@ -17,11 +18,19 @@ public:
     // Into the bound framebuffer, `width` x `height` pixels. `debug` adds ImGui windows.
     void Draw(eng::World& world, int width, int height, float pixelsPerPoint, float dt,
               const std::function<void()>& debug);
+    // Share of the target's pixels the 3D scene is drawn at (see renderer_scale.h); the
+    // canvases and debug windows always get the full size.
+    void SetRenderScale(float scale) { renderScale_ = scale; }
+    float renderScale() const { return renderScale_; }
     ImGuiLayer& imgui() { return imgui_; }
     const SceneRenderer& scene() const { return scene_; }
 
 private:
+    void RenderScaledScene(eng::World& world, int width, int height);
+
     SceneRenderer scene_;
+    float renderScale_ = 1.0f;
+    std::unique_ptr<OffscreenTarget> sceneTarget_;  // made again when the window's size changes
     ImGuiLayer imgui_;
     std::unique_ptr<UiDrawer> ui_;
 };

@@ -1,5 +1,6 @@
 #pragma once
-// A framebuffer of its own (colour + depth), for screenshots without a visible window.
+// A framebuffer of its own (colour + depth), for screenshots without a visible window and
+// for a 3D scene drawn smaller than the window.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@ public:
     void Bind() const;
     // RGBA rows from the top, as image files store them.
     void ReadPixels(std::vector<std::uint8_t>& rgba) const;
+    GLuint framebuffer() const { return fbo_; }
     int width() const { return width_; }
     int height() const { return height_; }
 

@@ -9,6 +9,7 @@
 
 #include "app/renderer_frame.h"
 #include "app/renderer_offscreen.h"
+#include "app/renderer_scale.h"
 #include "app/window.h"
 #include "app/window_context.h"
 #include "app/window_frame_stats.h"
@@ -52,6 +53,8 @@ int RunScreenshot(const AppOptions& options, eng::World& world) {
     eng::Input::SetScreenSize(width, height);
     FrameRenderer renderer;
     if (!renderer.Init(nullptr, context.glContext, 1.0f, world, error)) return Fail(error);
+    // Full size unless asked: a screenshot should not depend on the machine's driver.
+    if (options.renderScale > 0) renderer.SetRenderScale(ChooseRenderScale(options.renderScale));
 
     FrameStats stats;
     const int frames = FrameCount(options);

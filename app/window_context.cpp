@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/renderer_scale.h"
+
 namespace {
 
 #if defined(__linux__) || defined(__FreeBSD__)
@@ -48,14 +50,6 @@ void RequestCoreContext(bool multisample) {
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, multisample ? 4 : 0);
 }
 
-// Mesa's software rasterisers: every sample is shaded on the CPU, so four samples a pixel
-// cost four times the frame.
-bool SoftwareRenderer() {
-    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    return renderer && (std::strstr(renderer, "llvmpipe") || std::strstr(renderer, "softpipe") ||
-                        std::strstr(renderer, "Software Rasterizer"));
-}
-
 }  // namespace
 
 bool WindowContext::OpenDisplay(std::string& why) {
@@ -81,7 +75,7 @@ bool WindowContext::Create(const char* title, int width, int height, bool hidden
         window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
         if (!window) continue;
         glContext = SDL_GL_CreateContext(window);
-        if (glContext && multisample && SDL_GL_MakeCurrent(window, glContext) == 0 && SoftwareRenderer()) {
+        if (glContext && multisample && SDL_GL_MakeCurrent(window, glContext) == 0 && SoftwareRasteriser()) {
             SDL_GL_DeleteContext(glContext);
             glContext = nullptr;
         }

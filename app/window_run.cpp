@@ -5,6 +5,7 @@
 #include "app/object_browser.h"
 #include "app/quit_signals.h"
 #include "app/renderer_frame.h"
+#include "app/renderer_scale.h"
 #include "app/sound_mixer.h"
 #include "app/window.h"
 #include "app/window_context.h"
@@ -54,6 +55,7 @@ int RunWindow(const AppOptions& options, eng::World& world, const std::function<
         std::fprintf(stderr, "reelport: %s\n", error.c_str());
         return 1;
     }
+    renderer.SetRenderScale(ChooseRenderScale(options.renderScale));
     // A dead X connection cannot return to the loop: quit (and save) from the handler.
     X11Guard::Install(context.window, [&world] { world.SendApplicationQuit(); });
     WindowInput input;
@@ -130,7 +132,9 @@ int RunWindow(const AppOptions& options, eng::World& world, const std::function<
         }
     }
     if (options.frames > 0 || options.seconds >= 0)
-        std::printf("reelport: %d frames; per frame: game step %.2f ms, render %.2f ms, total %.2f ms\n",
-                    stats.frames(), stats.averageStepMs(), stats.averageRenderMs(), stats.averageTotalMs());
+        std::printf("reelport: %d frames; per frame: game step %.2f ms, render %.2f ms, total %.2f ms; "
+                    "3D scene at %.2f of the window's size\n",
+                    stats.frames(), stats.averageStepMs(), stats.averageRenderMs(), stats.averageTotalMs(),
+                    static_cast<double>(renderer.renderScale()));
     return 0;
 }

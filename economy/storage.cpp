@@ -128,10 +128,15 @@ void Storage::SendObjectType(eng::Vec3 endPos, int sendValue, objType type, Stor
 eng::Routine Storage::SendObject(eng::Vec3 endPos, int sendValue, objType type, Storage* targetStorage) {
     const int k = send_index;
     if (sendValue == 1) send_once = false;
-    const int portion = k < kMaxTokens ? 1 : sendValue - (kMaxTokens - 1);
+    const int asked = k < kMaxTokens ? 1 : sendValue - (kMaxTokens - 1);
     co_await eng::WaitSeconds{std::clamp(k * 0.1f, 0.0f, 2.0f)};
 
-    CurveMovement* token = TakeToken(type, portion);
+    // Another payment started meanwhile (two stands entered at once) may have taken the
+    // money this one counted on: a coin carries only what is still here, none leaves empty.
+    // A storage paying itself (the market minting its coins) holds nothing and is exempt.
+    const bool payment = type == objType::money && targetStorage != this;
+    const int portion = payment ? std::min(asked, moneyCount) : asked;
+    CurveMovement* token = portion > 0 ? TakeToken(type, portion) : nullptr;
     if (token) {
         curve = token;
         token->myMoneyCount = portion;

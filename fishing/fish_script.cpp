@@ -16,6 +16,7 @@ void FishScript::Fields(eng::Fields& f) {
     f("fish_money", fish_money);
     f("myAnim", myAnim);
     f("catched_Particle", catched_Particle);
+    f("ripple", ripple);
     f("speed", speed);
     f("movePoints", movePoints);
     f("waitTime", waitTime);
@@ -87,6 +88,7 @@ void FishScript::RandomPos() {
 void FishScript::Catched() {
     if (myAnim) myAnim->SetBool("jump", true);
     is_Catched = true;
+    ShowRipple(false);
     StandardAssets::SA::PlayHaptic(StandardAssets::HapticTypes::LightImpact);
     if (catched_Particle) catched_Particle->Play();
 }
@@ -94,6 +96,7 @@ void FishScript::Catched() {
 void FishScript::IdlePos() {
     if (myAnim) myAnim->SetBool("catched", true);
     if (myCollider_) myCollider_->SetEnabled(false);
+    ShowRipple(false);  // lies on a deck or a quay, out of the water
     transform().SetLocalEulerAngles(eng::Vec3(0, 90, 0));
 }
 
@@ -109,6 +112,11 @@ void FishScript::Active() {
         myAnim->SetBool("jump", false);
     }
     is_Catched = false;
+    ShowRipple(true);
     if (myAnim) myAnim->SetEnabled(true);
     if (myCollider_) myCollider_->SetEnabled(true);
+}
+
+void FishScript::ShowRipple(bool show) {
+    if (ripple) ripple->SetActive(show);
 }

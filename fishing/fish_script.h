@@ -21,6 +21,7 @@ public:
     int fish_money = 0;
     eng::Animator* myAnim = nullptr;         // taken from this object when it has one
     eng::ParticleSystem* catched_Particle = nullptr;
+    eng::GameObject* ripple = nullptr;       // the disc on the surface; only while swimming
     float speed = 0;                         // units per second
     std::vector<eng::Transform*> movePoints; // at least one
     eng::Vec3 startScale{1, 1, 1};
@@ -53,6 +54,7 @@ private:
     void Move();
     void Timer();
     void RandomPos();
+    void ShowRipple(bool show);
 
     int random_ = 0;
     eng::Transform* targetPos_ = nullptr;

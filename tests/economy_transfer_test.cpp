@@ -155,6 +155,26 @@ TEST_F(EconomyTransfer, TwoTransfersRunSideBySideWithInterleavedTakeOffs) {
     EXPECT_EQ(std::count(landings.begin(), landings.end(), "dock BuyObject 1"), 2);
 }
 
+// Two stands at once, each asking for what was carried when it was entered (the avatar
+// stepping from a dock stand into a port beside it): together they ask more than is there.
+// Tokens take only what is left; the rest of the later transfer never leaves.
+TEST_F(EconomyTransfer, OverlappingTransfersNeverSendMoreThanIsCarried) {
+    Storage& other = MakeStorage("Other", eng::Vec3(-10, 0, 0));
+    Step(1);
+    PutStand(*receiver, StandKind::upgradeMan);
+    PutStand(other, StandKind::dockStore);
+    sender->moneyCount = 5;
+    Send(5, objType::money, receiver);
+    Step(3);
+    Send(5, objType::money, &other);
+    Step(120);
+    EXPECT_EQ(sender->moneyCount, 0);
+    EXPECT_EQ(std::count(landings.begin(), landings.end(), "dealer BuyObject 1") +
+                  std::count(landings.begin(), landings.end(), "dock BuyObject 1"),
+              5)
+        << "five coins carried, five landed";
+}
+
 TEST_F(EconomyTransfer, StoppingCancelsTheWaitingTokensOfEveryTransfer) {
     sender->moneyCount = 8;
     Send(4, objType::money, receiver);

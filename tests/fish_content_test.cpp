@@ -192,6 +192,41 @@ TEST_F(FishContentTest, SchoolKeepsItsFishApartAtTheSurface) {
     EXPECT_NEAR(ripple.position().z, fish.transform().position().z, 1e-4f);
 }
 
+// The ripple is the fish's wake in the sea: a hooked fish or one laid on a deck or a quay
+// shows none, and a fish the school sends back to swim gets it again.
+TEST_F(FishContentTest, OnlyAFishSwimmingInTheSeaShowsItsRipple) {
+    eng::GameObject* schoolObject = Spawn("Fish/School");
+    ASSERT_NE(schoolObject, nullptr);
+    FishPart& school = *schoolObject->GetComponent<FishPart>();
+    for (FishType* slot : school.fishList)
+        for (eng::GameObject* model : slot->fishList) {
+            FishScript* fish = model->GetComponent<FishScript>();
+            ASSERT_NE(fish, nullptr) << model->name;
+            ASSERT_NE(fish->ripple, nullptr) << model->name << ": ripple not wired";
+            EXPECT_EQ(fish->ripple->name, "Ripple") << model->name;
+        }
+    Step(2);
+    FishScript& fish = *school.fishList[0]->fish;
+    eng::GameObject& ripple = *fish.ripple;
+    EXPECT_TRUE(ripple.activeInHierarchy()) << "swimming";
+
+    fish.Catched();
+    Step(2);
+    EXPECT_FALSE(ripple.activeInHierarchy()) << "hooked, out of the water";
+
+    fish.IdlePos();
+    Step(2);
+    EXPECT_FALSE(ripple.activeInHierarchy()) << "laid on a pile";
+
+    fish.Active();
+    Step(2);
+    EXPECT_TRUE(ripple.activeInHierarchy()) << "back in the sea";
+
+    // Laid straight onto a quay without being hooked first (the port's display).
+    fish.IdlePos();
+    EXPECT_FALSE(ripple.activeInHierarchy());
+}
+
 TEST_F(FishContentTest, FishingAreaIsASchoolSoSpawnersCanSetItsKind) {
     eng::GameObject* area = Spawn("FishingAreas/Area");
     ASSERT_NE(area, nullptr);

@@ -172,6 +172,16 @@ protected:
     bool shipped_ = false;  // run the game's own content instead of the test scene
 };
 
+// Where the test scene's objects land in a 90x160 picture.
+const Probe kTestSceneProbes[] = {
+    {"sky above the horizon", 45, 10, Byte(0.2f, 0.4f, 0.9f)},
+    {"the box at the centre", 45, 80, Byte(0.9f, 0.1f, 0.1f)},
+    {"the box's edge region", 38, 74, Byte(0.9f, 0.1f, 0.1f)},
+    {"the sea below", 45, 150, Byte(0.0f, 0.6f, 0.5f)},
+    {"the swatch in the bottom-left corner", 5, 155, Byte(1, 0, 1)},
+    {"the rope across the sky", 10, 38, Byte(0.1f, 0.9f, 0.1f)},
+};
+
 TEST_F(WindowGameTest, DrawsTheSceneAndItsCanvasThroughTheMainCamera) {
     const std::string png = (dir_ / "shot.png").string();
     ASSERT_EQ(Run("--screenshot '" + png + "' --frames 3 --size 90x160"), 0) << output_;
@@ -180,15 +190,7 @@ TEST_F(WindowGameTest, DrawsTheSceneAndItsCanvasThroughTheMainCamera) {
     ASSERT_EQ(picture.width(), kWidth);
     ASSERT_EQ(picture.height(), kHeight);
 
-    const Probe probes[] = {
-        {"sky above the horizon", 45, 10, Byte(0.2f, 0.4f, 0.9f)},
-        {"the box at the centre", 45, 80, Byte(0.9f, 0.1f, 0.1f)},
-        {"the box's edge region", 38, 74, Byte(0.9f, 0.1f, 0.1f)},
-        {"the sea below", 45, 150, Byte(0.0f, 0.6f, 0.5f)},
-        {"the swatch in the bottom-left corner", 5, 155, Byte(1, 0, 1)},
-        {"the rope across the sky", 10, 38, Byte(0.1f, 0.9f, 0.1f)},
-    };
-    ExpectColours(picture, probes);
+    ExpectColours(picture, kTestSceneProbes);
 
     // The inactive yellow sphere sits between the camera and the box: it must not show.
     int yellow = 0, white = 0, black = 0;
@@ -205,6 +207,25 @@ TEST_F(WindowGameTest, DrawsTheSceneAndItsCanvasThroughTheMainCamera) {
     // "88" in white on the black score panel in the top-right corner.
     EXPECT_GT(white, 10) << "no text drawn on the score panel";
     EXPECT_GT(black, 200) << "the score panel is missing";
+}
+
+// The 3D scene drawn at half the pixels and stretched up shows the same things in the same
+// places, and the canvas is still drawn over it.
+TEST_F(WindowGameTest, AtHalfRenderScaleTheSceneIsStretchedUnderAFullSizeCanvas) {
+    const std::string png = (dir_ / "half.png").string();
+    ASSERT_EQ(Run("--screenshot '" + png + "' --frames 3 --size 90x160 --render-scale 0.5"), 0) << output_;
+    Picture picture;
+    ASSERT_TRUE(picture.Load(png)) << output_;
+    ASSERT_EQ(picture.width(), kWidth);
+    ASSERT_EQ(picture.height(), kHeight);
+    ExpectColours(picture, kTestSceneProbes);
+    int white = 0;
+    for (int y = 0; y < 24; ++y)
+        for (int x = 50; x < kWidth; ++x) {
+            Rgb c = picture.At(x, y);
+            if (c.r > 200 && c.g > 200 && c.b > 200) ++white;
+        }
+    EXPECT_GT(white, 10) << "no text drawn on the score panel";
 }
 
 // A plate floats 3 m above a grey floor under a sun straight overhead; the camera looks down
