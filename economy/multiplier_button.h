@@ -57,7 +57,7 @@ private:
     void StepCoolDown(float dt);
     void MoveBadgeTowardTimerPos(float dt);
 
-    float boostTimer = 0;  // not used
+    [[maybe_unused]] float boostTimer = 0;  // never read, kept as the design names it
     bool isBoostActive = false;
     bool isInCoolDown = false;
     float activeTime = 0;
