@@ -6,6 +6,7 @@
 #include "core/global_settings.h"
 #include "economy/storage.h"
 #include "economy/upgrade_man.h"
+#include "fishing/boat.h"
 #include "fishing/main_boat.h"
 #include "platform/rendering.h"
 #include "player/camera_script.h"
@@ -30,7 +31,7 @@ protected:
     }
 };
 
-TEST_F(BoatDealerScene, WalkingInBuysTheSecondBoatShownInTheFlyOver) {
+TEST_F(BoatDealerScene, WalkingInBuysTheSecondBoatShownInTheFlyOverThatThenSails) {
     PlayUntil(0.7f);
     GlobalSettings* hub = GlobalSettings::scr;
     ASSERT_NE(hub, nullptr);
@@ -63,6 +64,19 @@ TEST_F(BoatDealerScene, WalkingInBuysTheSecondBoatShownInTheFlyOver) {
     EXPECT_EQ(LiveCamera(), CameraScript::scr->camPlayer);
     EXPECT_EQ(hub->mainBoat->boatLevel, 1);
     EXPECT_TRUE(hub->mainBoat->boatList[1]->activeSelf());
+
+    // The bought boat is the one that sails: board at the home dock and take it out west.
+    MainBoat* boat = hub->mainBoat;
+    const eng::Vec3 moored = boat->transform().position();
+    while (Player::scr->movement_type != Player::MovementType::boat && world->time().time < 15) PlayOne();
+    ASSERT_EQ(Player::scr->movement_type, Player::MovementType::boat) << "the avatar never boarded";
+    EXPECT_EQ(boat->boatLevel, 1);
+    EXPECT_EQ(boat->currentBoat, boat->boatList[1]->GetComponent<Boat>()) << "the new boat is the one aboard";
+    PlayUntil(18.0f);
+    const eng::Vec3 at = boat->transform().position();
+    EXPECT_LT(at.x, moored.x - 5) << "the bigger boat sailed west";
+    EXPECT_FALSE(boat->boatList[0]->activeSelf());
+    EXPECT_TRUE(boat->boatList[1]->activeSelf());
 
     world->SendApplicationQuit();
     const StandardAssets::SaveData saved = ReadSave();
