@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/anim_state_machine.h"
 
@@ -43,10 +44,23 @@ void AnimatorStateMachine::Play(int layerIndex, int state, float normalizedTime)
     run.justEntered = true;
 }
 
+namespace {
+
+// An int condition keeps its value as a float, and one at the edge of the int range rounds
+// past it (2147483647 becomes 2^31): convert without leaving the range.
+int WholeConditionValue(float value) {
+    if (value != value) return 0;
+    if (value >= 2147483648.0f) return std::numeric_limits<int>::max();
+    if (value <= -2147483648.0f) return std::numeric_limits<int>::min();
+    return static_cast<int>(value);
+}
+
+}  // namespace
+
 bool AnimatorStateMachine::ConditionHolds(const AnimCondition& c) const {
     const AnimParamValue& v = parameter(c.parameter);
     bool isFloat = controller_->parameters[static_cast<std::size_t>(c.parameter)].type == AnimParamType::Float;
-    int whole = static_cast<int>(c.value);
+    int whole = WholeConditionValue(c.value);
     switch (c.mode) {
         case AnimConditionMode::True:
         case AnimConditionMode::Trigger: return v.b;

@@ -111,6 +111,9 @@ const ConditionCase kConditions[] = {
     {"int", R"("mode": "greater", "value": 3)", "3", false},
     {"int", R"("mode": "less", "value": -1)", "-2", true},
     {"int", R"("mode": "less", "value": -1)", "-1", false},
+    // At the edges of the int range, where the value's float rounds past it.
+    {"int", R"("mode": "equals", "value": 2147483647)", "2147483647", true},
+    {"int", R"("mode": "less", "value": -2147483648)", "-2147483648", false},
     {"trigger", R"("mode": "trigger")", "true", true},
     {"trigger", R"("mode": "trigger")", "false", false},
 };
