@@ -162,7 +162,7 @@ void MeshPass::DrawOne(const Item& item) {
     ++drawCalls_;
 }
 
-void MeshPass::DrawCasters(const eng::Mat4& lightViewProjection, bool still) {
+void MeshPass::DrawCasters(const eng::Mat4& lightViewProjection, float texel, bool still) {
     depthProgram_.Use();
     SetUniform(uLightViewProj_, lightViewProjection);
     glBindVertexArray(vao_);
@@ -175,8 +175,11 @@ void MeshPass::DrawCasters(const eng::Mat4& lightViewProjection, bool still) {
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(2.0f, 4.0f);
     const Frustum sunBox(lightViewProjection);
+    // Smaller than a texel or so (eyes, whiskers) leaves no shadow anyone could see.
+    const float smallest = kSmallestCasterTexels * texel * 0.5f;
     for (const Item& item : items_) {
         if (!item.opaque || item.still != still || sunBox.Outside(item.centre, item.halfSize)) continue;
+        if (std::max({item.halfSize.x, item.halfSize.y, item.halfSize.z}) < smallest) continue;
         SetUniform(uDepthModel_, item.model);
         const Range& range = ranges_[static_cast<int>(item.renderer->mesh)];
         glDrawArrays(GL_TRIANGLES, range.first, range.count);
@@ -254,21 +257,29 @@ void MeshPass::DrawSilhouettes(const RenderView& view, const std::vector<eng::Si
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glEnable(GL_STENCIL_TEST);
+    // The frame's clear left the stencil at 0. Silhouette k marks its own visible pixels 2k
+    // and its tinted ones 2k + 1, so the low bit masked off tells "this figure" from the
+    // rest without clearing between figures (a clear of the stencil alone would rewrite
+    // the whole depth buffer on a software rasteriser).
+    int mark = 0;
     for (const eng::Silhouette* s : silhouettes) {
+        if (++mark > kStencilMarks) {
+            glClear(GL_STENCIL_BUFFER_BIT);
+            mark = 1;
+        }
         parts_.clear();
         s->gameObject().GetComponentsInChildren(parts_);
-        glClear(GL_STENCIL_BUFFER_BIT);
         // Mark where the object itself is what shows, so its own parts never tint each other.
         glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
         glDepthFunc(GL_LEQUAL);
-        glStencilFunc(GL_ALWAYS, 1, 0xff);
+        glStencilFunc(GL_ALWAYS, 2 * mark, 0xff);
         glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
         DrawParts(uFlatModel_);
         // Tint where something nearer hides it, each pixel once.
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         glDepthFunc(GL_GREATER);
-        glStencilFunc(GL_EQUAL, 0, 0xff);
-        glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
+        glStencilFunc(GL_NOTEQUAL, 2 * mark + 1, 0xfe);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         SetUniform(uFlatColor_, s->color);

@@ -27,14 +27,18 @@ public:
     // The see-through renderers Draw found, after the sea (ripples on the surface).
     void DrawBlended(const RenderView& view);
     // Depth of the opaque renderers inside the sun's box, as the sun sees them, into the
-    // bound shadow map: the still ones or the moving ones.
-    void DrawCasters(const eng::Mat4& lightViewProjection, bool still);
+    // bound shadow map: the still ones or the moving ones. `texel` is the map's texel in
+    // world units; casters too small to darken one are left out.
+    void DrawCasters(const eng::Mat4& lightViewProjection, float texel, bool still);
     // Each silhouette's opaque meshes, tinted where something in front hides them; last,
-    // over everything else in the bound framebuffer (which needs a stencil buffer).
+    // over everything else in the bound framebuffer (which needs a stencil buffer, cleared
+    // to 0 with the frame).
     void DrawSilhouettes(const RenderView& view, const std::vector<eng::Silhouette*>& silhouettes);
     int drawCalls() const { return drawCalls_; }
 
 private:
+    static constexpr float kSmallestCasterTexels = 1.5f;
+    static constexpr int kStencilMarks = 127;  // figures told apart by one stencil clear
     struct Range {
         GLint first = 0;
         GLsizei count = 0;

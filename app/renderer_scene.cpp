@@ -16,11 +16,11 @@ void SceneRenderer::Render(eng::World& world, int width, int height) {
         const eng::Mat4& sun = shadowMap_.lightViewProjection();
         if (casterMotion_.StillLayerChanged(sun)) {
             shadowMap_.BeginStillLayer();
-            meshes_.DrawCasters(sun, true);
+            meshes_.DrawCasters(sun, view_.shadowTexel, true);
             casterMotion_.StillLayerDrawn(sun);
         }
         shadowMap_.BeginMovingCasters();
-        meshes_.DrawCasters(sun, false);
+        meshes_.DrawCasters(sun, view_.shadowTexel, false);
         glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
     }
     glActiveTexture(GL_TEXTURE0 + kShadowTextureUnit);
@@ -31,7 +31,8 @@ void SceneRenderer::Render(eng::World& world, int width, int height) {
     glViewport(0, 0, width, height);
     glDepthMask(GL_TRUE);
     glClearColor(sky.r, sky.g, sky.b, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClearStencil(0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     meshes_.Draw(view_);
     water_.Draw(view_);
     meshes_.DrawBlended(view_);
