@@ -21,4 +21,6 @@ struct AppOptions {
     int startScene = 0;
     std::string inputFile;     // --input: scripted joystick and pointer
     eng::InputScript input;    // parsed from inputFile before the game starts
+    std::string reportDir;     // --report: the economy report's folder
+    bool check = false;        // --check: stop at the first broken economy invariant
 };

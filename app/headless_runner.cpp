@@ -6,7 +6,7 @@
 #include "engine/input_script_player.h"
 #include "platform/world.h"
 
-int RunHeadless(const AppOptions& options, eng::World& world) {
+int RunHeadless(const AppOptions& options, eng::World& world, const std::function<bool()>& afterStep) {
     long long frames = options.frames;
     if (frames < 0) {
         // In double: a long run at a small frame time passes the range of int.
@@ -22,6 +22,7 @@ int RunHeadless(const AppOptions& options, eng::World& world) {
             for (const auto& e : world.contentErrors()) std::fprintf(stderr, "  %s\n", e.c_str());
             return 2;
         }
+        if (afterStep && !afterStep()) break;
     }
     world.SendApplicationQuit();
     return 0;

@@ -38,7 +38,7 @@ bool RunLengthReached(const AppOptions& options, int frames, double seconds) {
 
 }  // namespace
 
-int RunWindow(const AppOptions& options, eng::World& world, const std::function<void()>& afterStep) {
+int RunWindow(const AppOptions& options, eng::World& world, const std::function<bool()>& afterStep) {
     WindowContext context;
     std::string error;
     if (!context.Create("Reelport", options.width, options.height, false, error)) {
@@ -110,7 +110,10 @@ int RunWindow(const AppOptions& options, eng::World& world, const std::function<
             double step = options.fixedStep ? options.dt : FrameStep(dt);
             const std::uint64_t stepStart = SDL_GetPerformanceCounter();
             world.Step(static_cast<float>(step));
-            if (afterStep) afterStep();
+            if (afterStep && !afterStep()) {
+                world.SendApplicationQuit();
+                break;
+            }
             stepMs = MsSince(stepStart);
             seconds += step;
             ++frames;
