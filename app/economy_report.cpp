@@ -64,7 +64,8 @@ void EconomyReport::AfterStep() {
 
 void EconomyReport::Sample() {
     EconomyCounts counts;
-    if (!samples_ || !ledger_ || !census_.Count(*ledger_, counts)) return;
+    if (!samples_ || !ledger_ || world_.time().time == lastSample_ || !census_.Count(*ledger_, counts)) return;
+    lastSample_ = world_.time().time;
     const EconomyBook& b = ledger_->run();
     std::fprintf(samples_, "%.3f,%d,%d,%lld,%lld,%d,%d,%d,%d,%lld,%lld,%lld,%lld,%lld\n", world_.time().time,
                  counts.moneyBanked, counts.moneyCarried, static_cast<long long>(b.fishCaught),

@@ -47,4 +47,5 @@ private:
     std::FILE* samples_ = nullptr;
     std::FILE* events_ = nullptr;
     double nextSample_ = 0;
+    double lastSample_ = -1;
 };

@@ -23,6 +23,7 @@ std::string InvariantViolation::Message() const {
 bool InvariantChecker::Check() {
     if (broken_) return false;
     if (!census_.Count(ledger_, now_)) return true;
+    framesChecked_ += 1;
     if (generation_ != ledger_.sceneGeneration()) {
         generation_ = ledger_.sceneGeneration();
         SetBaseline();

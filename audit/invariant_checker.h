@@ -26,6 +26,8 @@ public:
     // violation(), and every later call returns false at once).
     bool Check();
     const InvariantViolation* violation() const { return broken_ ? &violation_ : nullptr; }
+    // Frames checked with a game scene in play (before it loads there is nothing to check).
+    long long framesChecked() const { return framesChecked_; }
 
 private:
     void SetBaseline();
@@ -42,6 +44,7 @@ private:
     // What the scene held when it loaded: the fish in play then, the banked money.
     std::int64_t fishAtLoad_ = 0;
     std::int64_t bankedAtLoad_ = 0;
+    long long framesChecked_ = 0;
     bool broken_ = false;
     InvariantViolation violation_;
 };

@@ -16,8 +16,8 @@ if ! command -v gnuplot >/dev/null 2>&1; then
 fi
 
 purchases="$dir/purchases.dat"
-# time, price, label (item and level), one purchase a line
-awk -F, 'NR > 1 && $2 == "purchase" { printf "%s %s \"%s %s\"\n", $1, $5, $3, $4 }' "$events" > "$purchases"
+# time,price,label (item and level), one purchase a line
+awk -F, 'NR > 1 && $2 == "purchase" { printf "%s,%s,%s %s\n", $1, $5, $3, $4 }' "$events" > "$purchases"
 rows=$(($(wc -l < "$samples") - 1))
 bought=$(wc -l < "$purchases")
 
@@ -31,20 +31,25 @@ set xlabel "game time (minutes)"
 set output "$dir/money.png"
 set title "Money over time ($rows samples, $bought purchases)"
 set ylabel "money"
-if ($rows > 0) {
+if ($rows > 0 && $bought > 0) {
+  set arrow from graph 0, first 0 to graph 1, first 0 nohead lc rgb "black"
   plot "$samples" using (\$1/60):2 skip 1 with lines lw 2 title "banked", \
        "$samples" using (\$1/60):3 skip 1 with lines dt 2 title "carried", \
        "$samples" using (\$1/60):10 skip 1 with lines lc rgb "gray" title "earned in all", \
-       "$purchases" using (\$1/60):(0) with impulses lc rgb "red" title "purchase" noauto
+       "$purchases" using (\$1/60):2 with impulses lw 2 lc rgb "red" title "purchase (its price)"
+} else { if ($rows > 0) {
+  plot "$samples" using (\$1/60):2 skip 1 with lines lw 2 title "banked", \
+       "$samples" using (\$1/60):3 skip 1 with lines dt 2 title "carried", \
+       "$samples" using (\$1/60):10 skip 1 with lines lc rgb "gray" title "earned in all"
 } else {
   set xrange [0:1]; set yrange [0:1]
   plot 1/0 title "no samples"
-}
+} }
 set output "$dir/purchases.png"
 set title "Purchases: when and for how much"
 set ylabel "price"
-set datafile separator " "
 set style fill solid 0.6
+set offsets 0, 0, graph 0.3, 0
 if ($bought > 0) {
   plot "$purchases" using (\$1/60):2 with impulses lw 3 lc rgb "red" title "price", \
        "$purchases" using (\$1/60):2:3 with labels rotate by 60 left offset 0.5,0.5 notitle
