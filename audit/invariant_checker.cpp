@@ -54,7 +54,7 @@ bool InvariantChecker::CheckFish() {
     const std::int64_t inPlay = static_cast<std::int64_t>(now_.fishCarried) + now_.fishInHolds + now_.fishOnQuays + now_.fishInFlight;
     if (fishAtLoad_ + book.fishCaught == inPlay + book.fishSold) return true;
     return Fail("fish caught = carried + in holds + on quays + in flight + sold",
-                Counts("caught %lld (+%lld at load) but carried %d + in holds %d + on quays %d + in flight %d + sold %lld = %lld",
+                Counts("caught %lld (and %lld in play at load) but carried %d + in holds %d + on quays %d + in flight %d + sold %lld = %lld",
                        static_cast<long long>(book.fishCaught), static_cast<long long>(fishAtLoad_), now_.fishCarried,
                        now_.fishInHolds, now_.fishOnQuays, now_.fishInFlight, static_cast<long long>(book.fishSold),
                        static_cast<long long>(inPlay + book.fishSold)));

@@ -70,16 +70,22 @@ protected:
         if (!reportDir.empty()) std::filesystem::remove_all(reportDir);
         GameFixture::TearDown();
     }
+    // Plays it reported and reads what it left: the save and both CSV files.
+    void ReadReportedRun(const std::string& route, const std::string& save) {
+        const test::ProgramRun run = PlayReported(route, save);
+        ASSERT_EQ(run.code, 0) << run.output;
+        saved = ReadSave();
+        events = ReadCsv(reportDir / "events.csv");
+        samples = ReadCsv(reportDir / "samples.csv");
+        ASSERT_FALSE(samples.rows.empty());
+    }
     std::filesystem::path reportDir;
+    StandardAssets::SaveData saved;
+    Csv events, samples;
 };
 
 TEST_F(EconomyReportRunTest, TheProgressionRunsPurchasesPricesAndMoneyAgreeWithItsSave) {
-    const test::ProgramRun run = PlayReported("progression.input", "progression.save.json");
-    ASSERT_EQ(run.code, 0) << run.output;
-    const StandardAssets::SaveData saved = ReadSave();
-    const Csv events = ReadCsv(reportDir / "events.csv");
-    const Csv samples = ReadCsv(reportDir / "samples.csv");
-    ASSERT_FALSE(samples.rows.empty());
+    ASSERT_NO_FATAL_FAILURE(ReadReportedRun("progression.input", "progression.save.json"));
 
     std::map<std::string, int> bought;
     long long purchases = 0, paid = 0, earned = 0, sold = 0, delivered = 0;
@@ -129,11 +135,7 @@ TEST_F(EconomyReportRunTest, TheProgressionRunsPurchasesPricesAndMoneyAgreeWithI
 }
 
 TEST_F(EconomyReportRunTest, TheFirstLoopsSaleIsOneRowAFishTokenAndItsSamplesFollowTheMoney) {
-    const test::ProgramRun run = PlayReported("first_loop.input", "");
-    ASSERT_EQ(run.code, 0) << run.output;
-    const StandardAssets::SaveData saved = ReadSave();
-    const Csv events = ReadCsv(reportDir / "events.csv");
-    const Csv samples = ReadCsv(reportDir / "samples.csv");
+    ASSERT_NO_FATAL_FAILURE(ReadReportedRun("first_loop.input", ""));
     long long sold = 0;
     int sales = 0;
     for (const Row& row : events.rows)
@@ -143,7 +145,6 @@ TEST_F(EconomyReportRunTest, TheFirstLoopsSaleIsOneRowAFishTokenAndItsSamplesFol
         }
     EXPECT_EQ(sold, 5);
     EXPECT_EQ(sales, 5);
-    ASSERT_FALSE(samples.rows.empty());
     const Row& last = samples.rows.back();
     EXPECT_EQ(samples.Number(last, "banked"), saved.coins);
     EXPECT_EQ(saved.coins, 25);
