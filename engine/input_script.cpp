@@ -8,7 +8,10 @@ namespace eng {
 namespace {
 
 constexpr double kLongestDeflection = 1.001;  // rounding in "0.707 0.707" or "-0.656 0.755"
-constexpr std::size_t kLargestFile = 16u << 20;
+// A recording writes a line a frame: 64 MiB holds some hours of play at 60 frames a second.
+constexpr std::size_t kLargestFile = 64u << 20;
+constexpr double kShortestFrame = 0.000001, kLongestFrame = 1;
+constexpr const char* kCommands = "stick, press, move, release, dt, screen, pause, resume or end";
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
@@ -78,6 +81,26 @@ struct LineParser {
         event.kind = kind;
         return true;
     }
+    bool FrameTime(const std::vector<std::string_view>& words, InputEvent& event) {
+        double dt = 0;
+        if (!ArgumentCount("dt", words, 1, "one number, the frame time in seconds")) return false;
+        if (!ParseNumber(words[2], dt)) return Fail("frame time " + Quoted(words[2]) + " is not a number");
+        if (dt < kShortestFrame || dt > kLongestFrame) return Fail("the frame time must lie in 0.000001..1 seconds");
+        event.kind = InputEvent::Kind::FrameTime;
+        event.value = Vec2(static_cast<float>(dt), 0);
+        return true;
+    }
+    bool Screen(const std::vector<std::string_view>& words, InputEvent& event) {
+        Vec2 size{0, 0};
+        if (!Pair("screen", words, size)) return false;
+        for (float side : {size.x, size.y})
+            if (side < 1 || side > kLargestScriptScreen || side != std::floor(side))
+                return Fail("screen sides must be whole numbers of pixels from 1 to " +
+                            std::to_string(kLargestScriptScreen));
+        event.kind = InputEvent::Kind::Screen;
+        event.value = size;
+        return true;
+    }
 };
 
 }  // namespace
@@ -105,7 +128,7 @@ bool ParseInputScript(std::string_view text, InputScript& out, std::string& erro
         if (event.time < lastTime)
             return p.Fail("time " + std::string(words[0]) + " is earlier than the time on line " +
                           std::to_string(lastTimeLine));
-        if (words.size() < 2) return p.Fail("a command must follow the time (stick, press, move, release or end)");
+        if (words.size() < 2) return p.Fail(std::string("a command must follow the time (") + kCommands + ")");
         const std::string_view command = words[1];
         bool ok = false;
         if (command == "stick") {
@@ -117,11 +140,19 @@ bool ParseInputScript(std::string_view text, InputScript& out, std::string& erro
         } else if (command == "release") {
             event.kind = InputEvent::Kind::Release;
             ok = p.ArgumentCount(command, words, 0, "");
+        } else if (command == "dt") {
+            ok = p.FrameTime(words, event);
+            script.hasFrameTimes = true;
+        } else if (command == "screen") {
+            ok = p.Screen(words, event);
+        } else if (command == "pause" || command == "resume") {
+            event.kind = command == "pause" ? InputEvent::Kind::Pause : InputEvent::Kind::Resume;
+            ok = p.ArgumentCount(command, words, 0, "");
         } else if (command == "end") {
             ok = p.ArgumentCount(command, words, 0, "");
             script.endTime = event.time;
         } else {
-            return p.Fail("unknown command " + Quoted(command) + " (stick, press, move, release or end)");
+            return p.Fail("unknown command " + Quoted(command) + " (" + kCommands + ")");
         }
         if (!ok) return false;
         if (command != "end") script.events.push_back(event);
