@@ -28,17 +28,14 @@ void ShortestFloat(float value, char (&out)[32]) {
     std::snprintf(out, sizeof out, "%.17g", static_cast<double>(value));  // the float's exact value
 }
 
-// The fraction of `side` that the player turns back into `pixels` (fraction × side, in floats).
-float ScreenFraction(float pixels, float side) {
-    const float first = pixels / side;
-    float up = first, down = first;
-    for (int step = 0; step < 4; ++step) {
-        if (up * side == pixels) return up;
-        if (down * side == pixels) return down;
-        up = std::nextafter(up, 2.0f);
-        down = std::nextafter(down, -1.0f);
+// The shortest fraction of `side` that the player turns back into `pixels`.
+void ScreenFraction(float pixels, float side, char (&out)[32]) {
+    const double fraction = static_cast<double>(pixels) / side;
+    for (int digits = 1; digits <= 17; ++digits) {
+        std::snprintf(out, sizeof out, "%.*g", digits, fraction);
+        double back = 0;
+        if (ReadBack(out, back) && static_cast<float>(back * side) == pixels) return;
     }
-    return first;
 }
 
 }  // namespace
@@ -89,8 +86,8 @@ void InputRecorder::Pointer(const char* command, Vec2 position) {
     // The reader takes only on-screen positions.
     const Vec2 at(Clamp(position.x, 0, screen.x), Clamp(position.y, 0, screen.y));
     char x[32], y[32];
-    ShortestFloat(ScreenFraction(at.x, screen.x), x);
-    ShortestFloat(ScreenFraction(at.y, screen.y), y);
+    ScreenFraction(at.x, screen.x, x);
+    ScreenFraction(at.y, screen.y, y);
     std::fprintf(file_, "%s %s %s %s\n", stamp_, command, x, y);
     pointer_ = position;
 }

@@ -55,22 +55,23 @@ struct LineParser {
         if (wanted == 0) return Fail(std::string(command) + " takes nothing after it");
         return Fail(std::string(command) + " takes " + what);
     }
-    bool Pair(std::string_view command, const std::vector<std::string_view>& words, Vec2& out) {
-        double x = 0, y = 0;
+    bool Pair(std::string_view command, const std::vector<std::string_view>& words, glm::dvec2& out) {
         if (!ArgumentCount(command, words, 2, "two numbers, x and y")) return false;
-        if (!ParseNumber(words[2], x)) return Fail("x " + Quoted(words[2]) + " is not a number");
-        if (!ParseNumber(words[3], y)) return Fail("y " + Quoted(words[3]) + " is not a number");
-        out = Vec2(static_cast<float>(x), static_cast<float>(y));
+        if (!ParseNumber(words[2], out.x)) return Fail("x " + Quoted(words[2]) + " is not a number");
+        if (!ParseNumber(words[3], out.y)) return Fail("y " + Quoted(words[3]) + " is not a number");
         return true;
     }
     bool Stick(const std::vector<std::string_view>& words, InputEvent& event) {
-        if (!Pair("stick", words, event.value)) return false;
+        glm::dvec2 read{0, 0};
+        if (!Pair("stick", words, read)) return false;
+        Vec2 stick(static_cast<float>(read.x), static_cast<float>(read.y));  // the joystick's precision
         const double length =
-            std::sqrt(static_cast<double>(event.value.x) * event.value.x + static_cast<double>(event.value.y) * event.value.y);
+            std::sqrt(static_cast<double>(stick.x) * stick.x + static_cast<double>(stick.y) * stick.y);
         if (length > kLongestDeflection) return Fail("stick deflection is longer than 1");
         // A full push written to three decimals is a full push, no more.
-        if (length > 1) event.value /= static_cast<float>(length);
+        if (length > 1) stick /= static_cast<float>(length);
         event.kind = InputEvent::Kind::Stick;
+        event.value = glm::dvec2(stick);
         return true;
     }
     bool Pointer(std::string_view command, const std::vector<std::string_view>& words, InputEvent& event,
@@ -87,13 +88,13 @@ struct LineParser {
         if (!ParseNumber(words[2], dt)) return Fail("frame time " + Quoted(words[2]) + " is not a number");
         if (dt < kShortestFrame || dt > kLongestFrame) return Fail("the frame time must lie in 0.000001..1 seconds");
         event.kind = InputEvent::Kind::FrameTime;
-        event.value = Vec2(static_cast<float>(dt), 0);
+        event.value = glm::dvec2(dt, 0);
         return true;
     }
     bool Screen(const std::vector<std::string_view>& words, InputEvent& event) {
-        Vec2 size{0, 0};
+        glm::dvec2 size{0, 0};
         if (!Pair("screen", words, size)) return false;
-        for (float side : {size.x, size.y})
+        for (double side : {size.x, size.y})
             if (side < 1 || side > kLargestScriptScreen || side != std::floor(side))
                 return Fail("screen sides must be whole numbers of pixels from 1 to " +
                             std::to_string(kLargestScriptScreen));

@@ -27,8 +27,9 @@ struct InputEvent {
     double time = 0;  // seconds since start
     Kind kind = Kind::Stick;
     // stick: deflection; press and move: screen fraction (bottom-left origin);
-    // dt: the frame time in x; screen: width and height in pixels
-    Vec2 value{0, 0};
+    // dt: the frame time in x; screen: width and height in pixels. In double: a recorded
+    // fraction must give back the very pixel it was made from.
+    glm::dvec2 value{0, 0};
     int line = 0;
 };
 

@@ -13,17 +13,17 @@ void InputScriptPlayer::Feed(double time, World* world) {
 
 void InputScriptPlayer::Apply(const InputEvent& event, World* world) {
     switch (event.kind) {
-        case InputEvent::Kind::Stick: stick_ = event.value; break;
+        case InputEvent::Kind::Stick: stick_ = Vec2(event.value); break;
         case InputEvent::Kind::Press: pointerDown_ = true; [[fallthrough]];
         case InputEvent::Kind::Move:
-            pointer_ = event.value * Input::screenSize();
+            pointer_ = Vec2(event.value * glm::dvec2(Input::screenSize()));
             Input::SetPointer(pointerDown_, pointer_);
             break;
         case InputEvent::Kind::Release:
             pointerDown_ = false;
             Input::SetPointer(false, pointer_);
             break;
-        case InputEvent::Kind::FrameTime: frameTime_ = event.value.x; break;
+        case InputEvent::Kind::FrameTime: frameTime_ = static_cast<float>(event.value.x); break;
         case InputEvent::Kind::Screen:
             if (!keepScreen_) Input::SetScreenSize(static_cast<int>(event.value.x), static_cast<int>(event.value.y));
             break;

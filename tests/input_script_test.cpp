@@ -59,7 +59,7 @@ TEST(InputScriptParse, AFullPushRoundedToThreeDecimalsIsTakenAsAFullPush) {
     std::string error;
     ASSERT_TRUE(eng::ParseInputScript("0 stick -0.656 0.755\n", script, error)) << error;
     ASSERT_EQ(script.events.size(), 1u);
-    const eng::Vec2 v = script.events[0].value;
+    const eng::Vec2 v(script.events[0].value);
     EXPECT_NEAR(std::sqrt(v.x * v.x + v.y * v.y), 1.0f, 1e-6f);
     EXPECT_LT(v.x, 0);
     EXPECT_NEAR(v.y / v.x, 0.755f / -0.656f, 1e-5f) << "the direction is kept";
