@@ -21,4 +21,10 @@ struct AppOptions {
     int startScene = 0;
     std::string inputFile;     // --input: scripted joystick and pointer
     eng::InputScript input;    // parsed from inputFile before the game starts
+    bool autopilot = false;    // --autopilot: the autopilot plays (autopilot/)
 };
+
+// Exit code of a run whose autopilot got stuck.
+constexpr int kAutopilotStuck = 3;
+// An autopilot run with no length ends when everything is bought, or after this long.
+constexpr double kAutopilotLongestRun = 4 * 3600.0;
