@@ -4,6 +4,10 @@
 
 #include "engine/input_script.h"
 
+namespace eng {
+class InputRecorder;
+}
+
 // What the command line asked for; shared by the headless runner and the window.
 struct AppOptions {
     bool headless = false;
@@ -22,6 +26,9 @@ struct AppOptions {
     std::string inputFile;     // --input: scripted joystick and pointer
     eng::InputScript input;    // parsed from inputFile before the game starts
     bool autopilot = false;    // --autopilot: the autopilot plays (autopilot/)
+    double inputEnd = -1;      // the input file's end when it gives the run's length; exact, unlike `seconds`
+    std::string recordFile;    // --record: write what the player did as an input file
+    eng::InputRecorder* recorder = nullptr;  // open when recordFile is given
 };
 
 // Exit code of a run whose autopilot got stuck.

@@ -10,6 +10,7 @@
 #include "app/window.h"
 #include "app/window_context.h"
 #include "core/game_types.h"
+#include "engine/input_recorder.h"
 #include "platform/device.h"
 #include "platform/log.h"
 #include "platform/random.h"
@@ -90,6 +91,9 @@ int main(int argc, char** argv) {
         ->type_name("FILE");
     app.add_flag("--autopilot", options.autopilot,
                  "the autopilot plays through the joystick and pointer; without a length it runs until everything is bought");
+    app.add_option("--record", options.recordFile,
+                   "write what the player did, with its frame times, as an input file (see the README)")
+        ->type_name("FILE");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -112,8 +116,22 @@ int main(int argc, char** argv) {
             return kRefused;
         }
         // A script with an end runs to it unless a length is given.
-        if (options.input.endTime >= 0 && options.seconds < 0 && options.frames < 0)
+        if (options.input.endTime >= 0 && options.seconds < 0 && options.frames < 0) {
             options.seconds = static_cast<float>(options.input.endTime);
+            options.inputEnd = options.input.endTime;
+        }
+    }
+    eng::InputRecorder recorder;
+    if (!options.recordFile.empty()) {
+        std::string error;
+        const std::string header = "Reelport recording: what reached the joystick and the pointer, frame by frame.\n"
+                                   "Replay from the same save: reelport --headless --seed " +
+                                   std::to_string(options.seed) + " --input FILE";
+        if (!recorder.Open(options.recordFile, header, error)) {
+            std::fprintf(stderr, "reelport: --record: %s\n", error.c_str());
+            return 1;
+        }
+        options.recorder = &recorder;
     }
 
     QuitSignals::Install();  // before SDL starts, so SDL keeps its own handlers out
