@@ -131,6 +131,23 @@ TEST_F(ReplayRunTest, ARecordingAtAnUnevenFrameRateReplaysToTheSameRunAtItsFrame
     EXPECT_NE(fixed.output, played.output);
 }
 
+TEST_F(ReplayRunTest, RecordingsAtSteadyFrameRatesReplayWithoutBeingToldTheRate) {
+    // Played at 30 and at 144 frames a second; the replays get no --dt: the file has it.
+    for (const char* dt : {"0.0333333", "0.00694444"}) {
+        const std::string rate = std::string("dt ") + dt;
+        const test::ProgramRun played = Headless(rate + " played", "--dt " + std::string(dt) + " --input '" + kChest +
+                                                                       "' --record " + Quoted(dir / (rate + ".input")));
+        ASSERT_EQ(played.code, 0) << played.output;
+        const std::string recording = test::ReadFile(dir / (rate + ".input"));
+        EXPECT_EQ(CountCommand(recording, "dt"), 1) << recording;
+        const test::ProgramRun replayed = Headless(rate + " replayed", "--input " + Quoted(dir / (rate + ".input")));
+        ASSERT_EQ(replayed.code, 0) << replayed.output;
+        EXPECT_EQ(replayed.output, played.output) << rate;
+        EXPECT_NE(played.output.find("GameManager: progress saved (120 money)"), std::string::npos) << played.output;
+        EXPECT_EQ(Save(rate + " replayed"), Save(rate + " played")) << rate;
+    }
+}
+
 TEST_F(ReplayRunTest, ARecordingThatCannotBeWrittenStopsTheGameBeforeItStarts) {
     const test::ProgramRun run = Headless("a", "--record " + Quoted(dir / "missing" / "rec.input"));
     EXPECT_EQ(run.code, 1);
