@@ -4,6 +4,7 @@
 // times it was recorded at.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -123,6 +124,18 @@ TEST_F(ReplayRunTest, ARecordingAtAnUnevenFrameRateReplaysToTheSameRunAtItsFrame
     EXPECT_NE(played.output.find("GameManager: progress saved (120 money)"), std::string::npos) << played.output;
     ASSERT_EQ(Save("played").size(), 607u);
     EXPECT_EQ(Save("replayed"), Save("played"));
+
+    // Not only the end: where the avatar, its boat, the fish and the money are every
+    // twentieth of a second is the same too.
+    auto trace = [this](const std::string& input, const std::string& name) {
+        fs::create_directories(dir / name);
+        return test::RunProgram("reelport-trace", Quoted(dir / input) + " --every 0.05 --data-dir " + Quoted(dir / name));
+    };
+    const test::ProgramRun playedTrace = trace("uneven.input", "trace played");
+    const test::ProgramRun replayedTrace = trace("rec.input", "trace replayed");
+    ASSERT_EQ(playedTrace.code, 0) << playedTrace.output;
+    EXPECT_GT(std::count(playedTrace.output.begin(), playedTrace.output.end(), '\n'), 170);
+    EXPECT_EQ(replayedTrace.output, playedTrace.output);
 
     // The frame times are what makes it the same run: at the fixed frame time it is another.
     test::WriteFile(dir / "fixed.input", WithoutFrameTimes(recording));
