@@ -28,4 +28,6 @@ struct AppOptions {
     double inputEnd = -1;      // the input file's end when it gives the run's length; exact, unlike `seconds`
     std::string recordFile;    // --record: write what the player did as an input file
     eng::InputRecorder* recorder = nullptr;  // open when recordFile is given
+    std::string reportDir;     // --report: the economy report's folder
+    bool check = false;        // --check: stop at the first broken economy invariant
 };

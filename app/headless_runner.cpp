@@ -24,7 +24,7 @@ bool RunOver(const AppOptions& options, long long frame, double time) {
 
 }  // namespace
 
-int RunHeadless(const AppOptions& options, eng::World& world) {
+int RunHeadless(const AppOptions& options, eng::World& world, const std::function<bool()>& afterStep) {
     eng::InputScriptPlayer script(options.input);
     for (long long i = 0; !RunOver(options, i, world.time().unscaledTime) && !QuitSignals::received(); ++i) {
         script.Feed(world.time().unscaledTime, &world);
@@ -36,6 +36,7 @@ int RunHeadless(const AppOptions& options, eng::World& world) {
             for (const auto& e : world.contentErrors()) std::fprintf(stderr, "  %s\n", e.c_str());
             return 2;
         }
+        if (afterStep && !afterStep()) break;
     }
     world.SendApplicationQuit();
     if (options.recorder && !options.recorder->Finish(world.time().unscaledTime)) {

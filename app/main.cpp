@@ -6,6 +6,7 @@
 #include "app/app_options.h"
 #include "app/headless_runner.h"
 #include "app/quit_signals.h"
+#include "app/run_audit.h"
 #include "app/sound_mixer.h"
 #include "app/window.h"
 #include "app/window_context.h"
@@ -92,6 +93,9 @@ int main(int argc, char** argv) {
     app.add_option("--record", options.recordFile,
                    "write what the player did, with its frame times, as an input file (see the README)")
         ->type_name("FILE");
+    app.add_option("--report", options.reportDir, "write the economy report (CSV files, a page with plots) into DIR")
+        ->type_name("DIR");
+    app.add_flag("--check", options.check, "check every frame that fish and money move only by the game's rules");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -171,16 +175,22 @@ int main(int argc, char** argv) {
         if (options.frames < 0 && options.seconds < 0) options.frames = 60;
         return RunScreenshot(options, world);
     }
-    if (options.headless) return RunHeadless(options, world);
+    RunAudit audit(options, world);
+    if (std::string error; !audit.Open(error)) {
+        std::fprintf(stderr, "reelport: --report: %s\n", error.c_str());
+        return kRefused;
+    }
+    const std::function<bool()> afterStep = [&audit] { return audit.AfterStep(); };
+    if (options.headless) return audit.Finish(RunHeadless(options, world, afterStep));
     eng::Alerts::SetPresenter(PresentAlertWithSdl);
-    int code = RunWindow(options, world, [] {});
+    int code = RunWindow(options, world, afterStep);
     if (code != 0 && world.time().frameCount == 0) {
         // A display without a usable OpenGL 3.3 window: play on without one.
         std::fprintf(stderr, "reelport: no window could be opened; running the headless game instead\n");
         eng::Alerts::SetPresenter(nullptr);
         eng::Log::SetEcho(true);
         options.headless = true;
-        return RunHeadless(options, world);
+        return audit.Finish(RunHeadless(options, world, afterStep));
     }
-    return code;
+    return audit.Finish(code);
 }

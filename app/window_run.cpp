@@ -41,7 +41,7 @@ bool RunLengthReached(const AppOptions& options, int frames, double seconds, dou
 
 }  // namespace
 
-int RunWindow(const AppOptions& options, eng::World& world, const std::function<void()>& afterStep) {
+int RunWindow(const AppOptions& options, eng::World& world, const std::function<bool()>& afterStep) {
     WindowContext context;
     std::string error;
     if (!context.Create("Reelport", options.width, options.height, false, error)) {
@@ -122,7 +122,10 @@ int RunWindow(const AppOptions& options, eng::World& world, const std::function<
             if (options.recorder) options.recorder->Frame(world.time().unscaledTime, step);
             const std::uint64_t stepStart = SDL_GetPerformanceCounter();
             world.Step(step);
-            if (afterStep) afterStep();
+            if (afterStep && !afterStep()) {
+                world.SendApplicationQuit();
+                break;
+            }
             stepMs = MsSince(stepStart);
             seconds += step;
             ++frames;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/game_events.h"
 #include "core/global_settings.h"
 #include "economy/port_store.h"
 #include "economy/storage.h"
@@ -177,6 +178,7 @@ void AiBoatController::ThrowFishBasket() {
     }
     currentBoat->fishList.clear();
     const eng::Vec3 landing = basket_point ? basket_point->position() : port->transform().position();
+    GameEvents::Of(*this).WorkerDelivered(port->gameObject().name, own->fishCount);
     own->SendObjectType(landing, own->fishCount, objType::fish, port);
 }
 
