@@ -90,6 +90,8 @@ int main(int argc, char** argv) {
     app.add_option("--scene", options.startScene, "build index of the scene to play (entered through the start-up scene 0)")->type_name("N")->capture_default_str();
     app.add_option("--input", options.inputFile, "play scripted joystick and pointer input (see the README)")
         ->type_name("FILE");
+    app.add_flag("--autopilot", options.autopilot,
+                 "the autopilot plays through the joystick and pointer; without a length it runs until everything is bought");
     app.add_option("--record", options.recordFile,
                    "write what the player did, with its frame times, as an input file (see the README)")
         ->type_name("FILE");

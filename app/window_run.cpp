@@ -1,6 +1,7 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <memory>
 
 #include "app/object_browser.h"
 #include "app/quit_signals.h"
@@ -13,6 +14,7 @@
 #include "app/window_frame_stats.h"
 #include "app/window_input.h"
 #include "app/window_x11_guard.h"
+#include "autopilot/autopilot.h"
 #include "engine/input_recorder.h"
 #include "engine/input_script_player.h"
 #include "platform/input.h"
@@ -70,6 +72,8 @@ int RunWindow(const AppOptions& options, eng::World& world, const std::function<
     double seconds = 0;
     eng::InputScriptPlayer script(options.input);
     script.KeepScreenSize();
+    std::unique_ptr<Autopilot> autopilot = options.autopilot ? std::make_unique<Autopilot>() : nullptr;
+    int exitCode = 0;
     auto sendPause = [&](bool paused) {
         if (options.recorder) options.recorder->Pause(paused, world.time().unscaledTime);
         world.SendApplicationPause(paused);
@@ -111,6 +115,15 @@ int RunWindow(const AppOptions& options, eng::World& world, const std::function<
         input.UpdateKeyAxis(showInspector && renderer.imgui().wantsKeyboard());
         // A script's stick replaces the keys' for the whole run.
         if (!input.paused()) script.Feed(world.time().unscaledTime, &world);
+        if (autopilot && !input.paused()) {
+            autopilot->Feed(world);
+            if (autopilot->stuck()) {
+                std::fprintf(stderr, "%s\n", autopilot->stuckReport().c_str());
+                world.SendApplicationQuit();
+                exitCode = kAutopilotStuck;
+                break;
+            }
+        }
         pacer.ApplyVSync(world.time().vSyncCount);
 
         double stepMs = 0;
@@ -155,5 +168,5 @@ int RunWindow(const AppOptions& options, eng::World& world, const std::function<
                     "3D scene at %.2f of the window's size\n",
                     stats.frames(), stats.averageStepMs(), stats.averageRenderMs(), stats.averageTotalMs(),
                     static_cast<double>(renderer.renderScale()));
-    return 0;
+    return exitCode;
 }

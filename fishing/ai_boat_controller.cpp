@@ -157,7 +157,15 @@ void AiBoatController::FishAreaControl() {
     }
     // Not reset on giving up: every still frame without fish picks again until some are found.
     emptyAreaTime_ += eng::Time::deltaTime();
-    if (emptyAreaTime_ >= kGiveUpTime) TargetControl();
+    if (emptyAreaTime_ < kGiveUpTime) return;
+    // A boat giving up a school with a catch worth throwing takes it home: fish kept in a
+    // hold stay alive, and a school comes back only once all its fish have died, so boats
+    // wandering with part loads could leave the whole sea without a fish to catch.
+    const Storage* own = BoatStorage();
+    if (move_type == MoveType::fish && own && own->fishCount >= kLeastDelivery)
+        Movement(MoveType::dock);
+    else
+        TargetControl();
 }
 
 // ---------------------------------------------------------------- delivery

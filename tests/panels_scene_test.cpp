@@ -1,5 +1,6 @@
-// The island's panels from start-up: the menu set first, a tap starts the game (and records
-// the level start), the settings panel opens and closes back into the game.
+// The island's panels from start-up: the menu set first, a tap or any first steering starts
+// the game (and records the level start) and the touch steers at once, the settings panel
+// opens and closes back into the game.
 #include <gtest/gtest.h>
 
 #include <functional>
