@@ -4,14 +4,10 @@
 
 #include <cmath>
 
+#include "app/renderer_gl.h"
+
 namespace {
 constexpr std::uint32_t kUnusedFrames = 120;  // a text not drawn this long gives its texture back
-}
-
-std::uint64_t HashBytes(std::uint64_t hash, const void* bytes, std::size_t size) {
-    const auto* p = static_cast<const unsigned char*>(bytes);
-    for (std::size_t i = 0; i < size; ++i) hash = (hash ^ p[i]) * 1099511628211ull;
-    return hash;
 }
 
 OutlinedTextCache::OutlinedTextCache() : scratch_(IM_NEW(ImDrawList)(ImGui::GetDrawListSharedData())) {
@@ -47,10 +43,7 @@ bool OutlinedTextCache::Render(Entry& entry, ImVec2 boxMin, ImVec2 boxMax, ImVec
     if (entry.width != width || entry.height != height) {
         glBindTexture(GL_TEXTURE_2D, entry.texture);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        SetTextureSampling(GL_NEAREST);  // one texel to one pixel
         glBindFramebuffer(GL_FRAMEBUFFER, entry.fbo);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, entry.texture, 0);
         entry.width = width;

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <unordered_map>
 
+#include "app/hash_bytes.h"
+
 namespace eng {
 class Text;
 }
@@ -58,8 +60,6 @@ private:
     int renders_ = 0;
 };
 
-std::uint64_t HashBytes(std::uint64_t hash, const void* bytes, std::size_t size);
-constexpr std::uint64_t kHashStart = 14695981039346656037ull;
 
 template <class Lines>
 void OutlinedTextCache::Draw(ImDrawList& list, const eng::Text& text, const ImFont& face, float pointSize, ImU32 fill,
