@@ -34,6 +34,6 @@ struct AppOptions {
 };
 
 // Exit code of a run whose autopilot got stuck.
-constexpr int kAutopilotStuck = 3;
+constexpr int kAutopilotStuck = 4;
 // An autopilot run with no length ends when everything is bought, or after this long.
 constexpr double kAutopilotLongestRun = 4 * 3600.0;

@@ -33,14 +33,15 @@ bool RunOver(const AppOptions& options, long long frame, double time) {
 int RunHeadless(const AppOptions& options, eng::World& world, const std::function<bool()>& afterStep) {
     eng::InputScriptPlayer script(options.input);
     std::unique_ptr<Autopilot> autopilot = options.autopilot ? std::make_unique<Autopilot>() : nullptr;
+    int code = 0;
     for (long long i = 0; !RunOver(options, i, world.time().unscaledTime) && !QuitSignals::received(); ++i) {
         script.Feed(world.time().unscaledTime, &world);
         if (autopilot) {
             autopilot->Feed(world);
             if (autopilot->stuck()) {
                 std::fprintf(stderr, "%s\n", autopilot->stuckReport().c_str());
-                world.SendApplicationQuit();
-                return kAutopilotStuck;
+                code = kAutopilotStuck;
+                break;
             }
             if (UntilBought(options) && autopilot->everythingBought()) break;
         }
@@ -59,5 +60,5 @@ int RunHeadless(const AppOptions& options, eng::World& world, const std::functio
         std::fprintf(stderr, "reelport: the recording %s could not be written in full\n", options.recordFile.c_str());
         return 1;
     }
-    return 0;
+    return code;
 }
