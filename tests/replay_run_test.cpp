@@ -4,6 +4,7 @@
 // times it was recorded at.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -124,11 +125,61 @@ TEST_F(ReplayRunTest, ARecordingAtAnUnevenFrameRateReplaysToTheSameRunAtItsFrame
     ASSERT_EQ(Save("played").size(), 607u);
     EXPECT_EQ(Save("replayed"), Save("played"));
 
+    // Not only the end: where the avatar, its boat, the fish and the money are every
+    // twentieth of a second is the same too.
+    auto trace = [this](const std::string& input, const std::string& name) {
+        fs::create_directories(dir / name);
+        return test::RunProgram("reelport-trace", Quoted(dir / input) + " --every 0.05 --data-dir " + Quoted(dir / name));
+    };
+    const test::ProgramRun playedTrace = trace("uneven.input", "trace played");
+    const test::ProgramRun replayedTrace = trace("rec.input", "trace replayed");
+    ASSERT_EQ(playedTrace.code, 0) << playedTrace.output;
+    EXPECT_GT(std::count(playedTrace.output.begin(), playedTrace.output.end(), '\n'), 170);
+    EXPECT_EQ(replayedTrace.output, playedTrace.output);
+
     // The frame times are what makes it the same run: at the fixed frame time it is another.
     test::WriteFile(dir / "fixed.input", WithoutFrameTimes(recording));
     const test::ProgramRun fixed = Headless("fixed", "--input " + Quoted(dir / "fixed.input"));
     ASSERT_EQ(fixed.code, 0) << fixed.output;
     EXPECT_NE(fixed.output, played.output);
+}
+
+TEST_F(ReplayRunTest, RecordingsAtSteadyFrameRatesReplayWithoutBeingToldTheRate) {
+    // Played at 30 and at 144 frames a second; the replays get no --dt: the file has it.
+    for (const char* dt : {"0.0333333", "0.00694444"}) {
+        const std::string rate = std::string("dt ") + dt;
+        const test::ProgramRun played = Headless(rate + " played", "--dt " + std::string(dt) + " --input '" + kChest +
+                                                                       "' --record " + Quoted(dir / (rate + ".input")));
+        ASSERT_EQ(played.code, 0) << played.output;
+        const std::string recording = test::ReadFile(dir / (rate + ".input"));
+        EXPECT_EQ(CountCommand(recording, "dt"), 1) << recording;
+        const test::ProgramRun replayed = Headless(rate + " replayed", "--input " + Quoted(dir / (rate + ".input")));
+        ASSERT_EQ(replayed.code, 0) << replayed.output;
+        EXPECT_EQ(replayed.output, played.output) << rate;
+        EXPECT_NE(played.output.find("GameManager: progress saved (120 money)"), std::string::npos) << played.output;
+        EXPECT_EQ(Save(rate + " replayed"), Save(rate + " played")) << rate;
+    }
+}
+
+TEST_F(ReplayRunTest, AnAutopilotGameRecordedHeadlessReplaysToTheSameSaveAndLog) {
+    // Five minutes of the whole loop with purchases: a long stretch for any drift to show.
+    const test::ProgramRun played =
+        Headless("autopilot", "--autopilot --seconds 300 --record " + Quoted(dir / "autopilot.input"));
+    ASSERT_EQ(played.code, 0) << played.output;
+    ASSERT_NE(played.output.find("Autopilot: bought"), std::string::npos) << played.output;
+    const test::ProgramRun replayed = Headless("replayed", "--input " + Quoted(dir / "autopilot.input"));
+    ASSERT_EQ(replayed.code, 0) << replayed.output;
+    // The autopilot's own lines say what it decided; the replay has no autopilot.
+    auto withoutAutopilot = [](const std::string& output) {
+        std::istringstream in(output);
+        std::string line, kept;
+        while (std::getline(in, line))
+            if (line.find("] Autopilot: ") == std::string::npos) kept += line + "\n";
+        return kept;
+    };
+    EXPECT_EQ(withoutAutopilot(replayed.output), withoutAutopilot(played.output));
+    ASSERT_EQ(Save("autopilot").size(), 607u);
+    EXPECT_EQ(Save("replayed"), Save("autopilot"));
 }
 
 TEST_F(ReplayRunTest, ARecordingThatCannotBeWrittenStopsTheGameBeforeItStarts) {
