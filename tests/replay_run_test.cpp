@@ -161,6 +161,27 @@ TEST_F(ReplayRunTest, RecordingsAtSteadyFrameRatesReplayWithoutBeingToldTheRate)
     }
 }
 
+TEST_F(ReplayRunTest, AnAutopilotGameRecordedHeadlessReplaysToTheSameSaveAndLog) {
+    // Five minutes of the whole loop with purchases: a long stretch for any drift to show.
+    const test::ProgramRun played =
+        Headless("autopilot", "--autopilot --seconds 300 --record " + Quoted(dir / "autopilot.input"));
+    ASSERT_EQ(played.code, 0) << played.output;
+    ASSERT_NE(played.output.find("Autopilot: bought"), std::string::npos) << played.output;
+    const test::ProgramRun replayed = Headless("replayed", "--input " + Quoted(dir / "autopilot.input"));
+    ASSERT_EQ(replayed.code, 0) << replayed.output;
+    // The autopilot's own lines say what it decided; the replay has no autopilot.
+    auto withoutAutopilot = [](const std::string& output) {
+        std::istringstream in(output);
+        std::string line, kept;
+        while (std::getline(in, line))
+            if (line.find("] Autopilot: ") == std::string::npos) kept += line + "\n";
+        return kept;
+    };
+    EXPECT_EQ(withoutAutopilot(replayed.output), withoutAutopilot(played.output));
+    ASSERT_EQ(Save("autopilot").size(), 607u);
+    EXPECT_EQ(Save("replayed"), Save("autopilot"));
+}
+
 TEST_F(ReplayRunTest, ARecordingThatCannotBeWrittenStopsTheGameBeforeItStarts) {
     const test::ProgramRun run = Headless("a", "--record " + Quoted(dir / "missing" / "rec.input"));
     EXPECT_EQ(run.code, 1);
