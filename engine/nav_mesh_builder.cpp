@@ -21,7 +21,7 @@ constexpr long long kMaxGridCells = 4096LL * 4096LL;
 // length, and one big island with holes in it is one very long contour.
 constexpr int kTileCells = 128;
 // Tiles are voxelised on up to this many threads.
-constexpr std::size_t kMaxBuildThreads = 8;
+constexpr unsigned kMaxBuildThreads = 8;
 // Detour packs tile, polygon and salt into 32 bits and needs 10 for the salt.
 constexpr int kMaxTileAndPolyBits = 22;
 
@@ -185,6 +185,37 @@ void TrianglesForTile(const NavGeometry& g, const std::vector<unsigned char>& sl
     }
 }
 
+bool AnyWalkable(const std::vector<unsigned char>& areas) {
+    return std::any_of(areas.begin(), areas.end(), [](unsigned char a) { return a != RC_NULL_AREA; });
+}
+
+// Narrows one axis of the tile's heightfield to the cells from `lo` to `hi` (world units)
+// and a border beyond, in whole cells so the voxels stay where the full tile has them.
+void ClipAxis(float lo, float hi, float cellSize, int borderCells, float& bmin, float& bmax, int& cells) {
+    const int first = std::max(0, static_cast<int>(std::floor((lo - bmin) / cellSize)) - borderCells - 1);
+    const int last = std::min(cells, static_cast<int>(std::ceil((hi - bmin) / cellSize)) + borderCells + 1);
+    if (first >= last) return;
+    bmin += static_cast<float>(first) * cellSize;
+    cells = last - first;
+    bmax = bmin + static_cast<float>(cells) * cellSize;
+}
+
+// A tile's heightfield reaches only a border beyond the triangles on it, so a dock sticking
+// out into the sea voxelises its own few metres and not the whole tile. Nothing walkable
+// can lie in the cut-off cells: the border keeps erosion and regions as they were.
+void ClipToTriangles(const NavGeometry& g, const std::vector<int>& tris, rcConfig& cfg) {
+    const float* v = g.vertices().data();
+    float minX = cfg.bmax[0], maxX = cfg.bmin[0], minZ = cfg.bmax[2], maxZ = cfg.bmin[2];
+    for (int index : tris) {
+        minX = std::min(minX, v[3 * index]);
+        maxX = std::max(maxX, v[3 * index]);
+        minZ = std::min(minZ, v[3 * index + 2]);
+        maxZ = std::max(maxZ, v[3 * index + 2]);
+    }
+    ClipAxis(minX, maxX, cfg.cs, cfg.borderSize, cfg.bmin[0], cfg.bmax[0], cfg.width);
+    ClipAxis(minZ, maxZ, cfg.cs, cfg.borderSize, cfg.bmin[2], cfg.bmax[2], cfg.height);
+}
+
 void CutObstacles(BuildContext& ctx, const NavGeometry& g, const NavBuildSettings& s, const rcConfig& cfg,
                   rcCompactHeightfield& chf) {
     for (const NavGeometry::Obstacle& o : g.obstacles()) {
@@ -302,7 +333,8 @@ struct TileJob {
 };
 
 // Runs the jobs on a few threads; each job writes only to itself.
-bool BuildTiles(const NavGeometry& g, const NavBuildSettings& s, std::vector<TileJob>& jobs, std::string& error) {
+bool BuildTiles(const NavGeometry& g, const NavBuildSettings& s, std::vector<TileJob>& jobs, unsigned threadLimit,
+                std::string& error) {
     std::atomic<std::size_t> next{0};
     auto work = [&] {
         BuildContext ctx;
@@ -312,8 +344,8 @@ bool BuildTiles(const NavGeometry& g, const NavBuildSettings& s, std::vector<Til
                       job.error);
         }
     };
-    const std::size_t threads =
-        std::min<std::size_t>({jobs.size(), std::max(1u, std::thread::hardware_concurrency()), kMaxBuildThreads});
+    if (threadLimit == 0) threadLimit = std::min<unsigned>(std::max(1u, std::thread::hardware_concurrency()), kMaxBuildThreads);
+    const std::size_t threads = std::min<std::size_t>(jobs.size(), threadLimit);
     std::vector<std::thread> helpers;
     for (std::size_t i = 1; i < threads; ++i) helpers.emplace_back(work);
     work();
@@ -335,7 +367,7 @@ int Bits(int count) {
 }  // namespace
 
 bool NavMeshBuilder::Build(const NavGeometry& geometry, const NavBuildSettings& settings, NavMesh& out,
-                           std::string& error, const NavMesh* previous) {
+                           std::string& error, const NavMesh* previous, unsigned threads) {
     if (!CheckSettings(settings, error)) return false;
     if (!geometry.HasWalkableTriangle()) {
         error = "no walkable geometry to build from";
@@ -386,12 +418,14 @@ bool NavMeshBuilder::Build(const NavGeometry& geometry, const NavBuildSettings& 
             job.cfg.bmax[1] = bmax[1];
             job.cfg.bmax[2] = static_cast<float>(worldZ + 1) * grid.tileWidth + border;
             TrianglesForTile(geometry, slopeOk, job.cfg, job.tris, job.areas);
-            if (job.areas.empty()) continue;
+            // Only obstacles, or floors too steep or facing down: nothing can be walked on.
+            if (!AnyWalkable(job.areas)) continue;
             job.tile = impl->tiles.size();
             NavMesh::Impl::Tile tile;
             tile.worldX = worldX;
             tile.worldZ = worldZ;
             tile.inputHash = TileInputHash(geometry, settings, job.cfg, job.tris, job.areas);
+            ClipToTriangles(geometry, job.tris, job.cfg);
             if (const NavMesh::Impl::Tile* same = reusable(tile.worldX, tile.worldZ, tile.inputHash)) {
                 tile.data = same->data;
                 tile.polygons = same->polygons;
@@ -403,7 +437,7 @@ bool NavMeshBuilder::Build(const NavGeometry& geometry, const NavBuildSettings& 
     }
     // ...and voxelise the rest side by side: tiles share nothing but the read-only input.
     impl->tilesBuilt = static_cast<int>(jobs.size());
-    if (!BuildTiles(geometry, settings, jobs, error)) return false;
+    if (!BuildTiles(geometry, settings, jobs, threads, error)) return false;
     for (TileJob& job : jobs) {
         impl->tiles[job.tile].data = std::move(job.data);
         impl->tiles[job.tile].polygons = job.polygons;
