@@ -28,6 +28,13 @@ bool RunOver(const AppOptions& options, long long frame, double time) {
     return frame >= static_cast<long long>(seconds / options.dt + 0.5);
 }
 
+// The recording's end line goes where the run ended; false when the file came out short.
+bool FinishRecording(const AppOptions& options, const eng::World& world) {
+    if (!options.recorder || options.recorder->Finish(world.time().unscaledTime)) return true;
+    std::fprintf(stderr, "reelport: the recording %s could not be written in full\n", options.recordFile.c_str());
+    return false;
+}
+
 }  // namespace
 
 int RunHeadless(const AppOptions& options, eng::World& world, const std::function<bool()>& afterStep) {
@@ -40,6 +47,7 @@ int RunHeadless(const AppOptions& options, eng::World& world, const std::functio
             if (autopilot->stuck()) {
                 std::fprintf(stderr, "%s\n", autopilot->stuckReport().c_str());
                 world.SendApplicationQuit();
+                FinishRecording(options, world);  // the stuck run replays to where it stuck
                 return kAutopilotStuck;
             }
             if (UntilBought(options) && autopilot->everythingBought()) break;
@@ -55,9 +63,5 @@ int RunHeadless(const AppOptions& options, eng::World& world, const std::functio
         if (afterStep && !afterStep()) break;
     }
     world.SendApplicationQuit();
-    if (options.recorder && !options.recorder->Finish(world.time().unscaledTime)) {
-        std::fprintf(stderr, "reelport: the recording %s could not be written in full\n", options.recordFile.c_str());
-        return 1;
-    }
-    return 0;
+    return FinishRecording(options, world) ? 0 : 1;
 }

@@ -186,7 +186,7 @@ void AiBoatController::ThrowFishBasket() {
     }
     currentBoat->fishList.clear();
     const eng::Vec3 landing = basket_point ? basket_point->position() : port->transform().position();
-    GameEvents::Of(*this).WorkerDelivered(port->gameObject().name, own->fishCount);
+    if (own->fishCount > 0) GameEvents::Of(*this).WorkerDelivered(port->gameObject().name, own->fishCount);
     own->SendObjectType(landing, own->fishCount, objType::fish, port);
 }
 

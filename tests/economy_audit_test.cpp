@@ -9,6 +9,7 @@
 #include "audit/economy_ledger.h"
 #include "audit/invariant_checker.h"
 #include "core/game_manager.h"
+#include "core/sa.h"
 #include "core/global_settings.h"
 #include "economy/curve_movement.h"
 #include "economy/fish_store.h"
@@ -119,6 +120,27 @@ INSTANTIATE_TEST_SUITE_P(
         std::erase(name, '_');
         return name;
     });
+
+TEST_F(AuditedRoute, AnIslandLoadedAgainStartsFreshBooksWhileTheRunsTotalsGoOn) {
+    StartRoute("first_loop.input", "");
+    EXPECT_FALSE(PlayCheckedUntil([] { return false; })) << Broken();
+    ASSERT_EQ(ledger->run().fishSold, 5);
+    ASSERT_EQ(ledger->sceneGeneration(), 1);
+    // As a won or lost game does: the island again, its objects all new.
+    StandardAssets::SA::LoadScene(1);
+    for (int frame = 0; frame < 120; ++frame) {
+        Step(1, kRouteDt);
+        ASSERT_TRUE(checker->Check()) << Broken();
+    }
+    EXPECT_EQ(ledger->sceneGeneration(), 2);
+    EXPECT_TRUE(ledger->inGame());
+    EXPECT_EQ(ledger->scene().fishSold, 0);
+    EXPECT_EQ(ledger->run().fishSold, 5);
+    // The new island's money is checked against its own load, not the last one's.
+    GameManager::instance->data.gameMoney += 1;
+    EXPECT_FALSE(checker->Check());
+    EXPECT_EQ(checker->violation()->invariant, kBankedRule);
+}
 
 // ---------------------------------------------------------------- behind the game's back
 

@@ -81,14 +81,26 @@ protected:
 TEST_F(ReplayRunTest, TwoRunsWithTheSameSeedAndInputGiveTheSameLogAndSave) {
     // The heap handed out filled with different bytes, at different addresses: a value read
     // before it is set, or an order taken from pointers, would show.
-    const test::ProgramRun a = Headless("a", "--seed 7 --input '" + kFirstLoop + "'", "GLIBC_TUNABLES=glibc.malloc.perturb=85");
-    const test::ProgramRun b = Headless("b", "--seed 7 --input '" + kFirstLoop + "'", "GLIBC_TUNABLES=glibc.malloc.perturb=170");
+    const std::string first = "GLIBC_TUNABLES=glibc.malloc.perturb=85", second = "GLIBC_TUNABLES=glibc.malloc.perturb=170";
+    const test::ProgramRun a = Headless("a", "--seed 7 --input '" + kFirstLoop + "'", first);
+    const test::ProgramRun b = Headless("b", "--seed 7 --input '" + kFirstLoop + "'", second);
     ASSERT_EQ(a.code, 0) << a.output;
     ASSERT_EQ(b.code, 0) << b.output;
     EXPECT_EQ(a.output, b.output);
     EXPECT_NE(a.output.find("38.000 [info] GameManager: progress saved (25 money)"), std::string::npos) << a.output;
     ASSERT_EQ(Save("a").size(), 607u);
     EXPECT_EQ(Save("a"), Save("b"));
+
+    // The shark patrols between points the generator picks: the seed shows in when it bites,
+    // so the same seed is what makes the runs the same.
+    const std::string shark = "--input '" REELPORT_TEST_DIR "/data/shark_bite.input'";
+    const test::ProgramRun seven = Headless("shark 7", "--seed 7 " + shark, first);
+    const test::ProgramRun again = Headless("shark 7 again", "--seed 7 " + shark, second);
+    const test::ProgramRun eight = Headless("shark 8", "--seed 8 " + shark, first);
+    ASSERT_NE(seven.output.find("SeaRescue: THE SHARK GOT YOU!"), std::string::npos) << seven.output;
+    EXPECT_EQ(again.output, seven.output);
+    EXPECT_EQ(Save("shark 7 again"), Save("shark 7"));
+    EXPECT_NE(eight.output, seven.output) << "the seed changes nothing?";
 }
 
 TEST_F(ReplayRunTest, ARecordingAtAnUnevenFrameRateReplaysToTheSameRunAtItsFrameTimes) {
@@ -159,6 +171,27 @@ TEST_F(ReplayRunTest, RecordingsAtSteadyFrameRatesReplayWithoutBeingToldTheRate)
         EXPECT_NE(played.output.find("GameManager: progress saved (120 money)"), std::string::npos) << played.output;
         EXPECT_EQ(Save(rate + " replayed"), Save(rate + " played")) << rate;
     }
+}
+
+TEST_F(ReplayRunTest, AnAutopilotGameRecordedHeadlessReplaysToTheSameSaveAndLog) {
+    // Five minutes of the whole loop with purchases: a long stretch for any drift to show.
+    const test::ProgramRun played =
+        Headless("autopilot", "--autopilot --seconds 300 --record " + Quoted(dir / "autopilot.input"));
+    ASSERT_EQ(played.code, 0) << played.output;
+    ASSERT_NE(played.output.find("Autopilot: bought"), std::string::npos) << played.output;
+    const test::ProgramRun replayed = Headless("replayed", "--input " + Quoted(dir / "autopilot.input"));
+    ASSERT_EQ(replayed.code, 0) << replayed.output;
+    // The autopilot's own lines say what it decided; the replay has no autopilot.
+    auto withoutAutopilot = [](const std::string& output) {
+        std::istringstream in(output);
+        std::string line, kept;
+        while (std::getline(in, line))
+            if (line.find("] Autopilot: ") == std::string::npos) kept += line + "\n";
+        return kept;
+    };
+    EXPECT_EQ(withoutAutopilot(replayed.output), withoutAutopilot(played.output));
+    ASSERT_EQ(Save("autopilot").size(), 607u);
+    EXPECT_EQ(Save("replayed"), Save("autopilot"));
 }
 
 TEST_F(ReplayRunTest, ARecordingThatCannotBeWrittenStopsTheGameBeforeItStarts) {
