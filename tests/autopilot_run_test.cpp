@@ -58,7 +58,7 @@ TEST(AutopilotRun, AGoalItCannotReachStopsTheRunWithWhereAndWhy) {
     const test::ProgramRun run = test::RunProgram(
         "reelport", "--headless --autopilot --seconds 300 --data-dir '" + data.string() + "' --content-dir '" +
                         content.string() + "'");
-    EXPECT_EQ(run.code, 4) << run.output;
+    EXPECT_EQ(run.code, 3) << run.output;
     std::smatch m;
     ASSERT_TRUE(std::regex_search(run.output, m, std::regex("autopilot: stuck at ([0-9.]+) s: no progress for 60 s")))
         << run.output;
