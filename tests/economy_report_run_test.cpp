@@ -165,6 +165,7 @@ TEST_F(EconomyReportRunTest, TheScriptMakesThePageWithBothPlotsOrSaysGnuplotIsMi
     }
     EXPECT_TRUE(IsPng(reportDir / "money.png"));
     EXPECT_TRUE(IsPng(reportDir / "purchases.png"));
+    EXPECT_TRUE(IsPng(reportDir / "fish.png"));
     const std::string page = test::ReadFile(reportDir / "report.md");
     EXPECT_NE(page.find("![Money over time](money.png)"), std::string::npos) << page;
     EXPECT_NE(page.find("![Purchases](purchases.png)"), std::string::npos) << page;
