@@ -81,14 +81,26 @@ protected:
 TEST_F(ReplayRunTest, TwoRunsWithTheSameSeedAndInputGiveTheSameLogAndSave) {
     // The heap handed out filled with different bytes, at different addresses: a value read
     // before it is set, or an order taken from pointers, would show.
-    const test::ProgramRun a = Headless("a", "--seed 7 --input '" + kFirstLoop + "'", "GLIBC_TUNABLES=glibc.malloc.perturb=85");
-    const test::ProgramRun b = Headless("b", "--seed 7 --input '" + kFirstLoop + "'", "GLIBC_TUNABLES=glibc.malloc.perturb=170");
+    const std::string first = "GLIBC_TUNABLES=glibc.malloc.perturb=85", second = "GLIBC_TUNABLES=glibc.malloc.perturb=170";
+    const test::ProgramRun a = Headless("a", "--seed 7 --input '" + kFirstLoop + "'", first);
+    const test::ProgramRun b = Headless("b", "--seed 7 --input '" + kFirstLoop + "'", second);
     ASSERT_EQ(a.code, 0) << a.output;
     ASSERT_EQ(b.code, 0) << b.output;
     EXPECT_EQ(a.output, b.output);
     EXPECT_NE(a.output.find("38.000 [info] GameManager: progress saved (25 money)"), std::string::npos) << a.output;
     ASSERT_EQ(Save("a").size(), 607u);
     EXPECT_EQ(Save("a"), Save("b"));
+
+    // The shark patrols between points the generator picks: the seed shows in when it bites,
+    // so the same seed is what makes the runs the same.
+    const std::string shark = "--input '" REELPORT_TEST_DIR "/data/shark_bite.input'";
+    const test::ProgramRun seven = Headless("shark 7", "--seed 7 " + shark, first);
+    const test::ProgramRun again = Headless("shark 7 again", "--seed 7 " + shark, second);
+    const test::ProgramRun eight = Headless("shark 8", "--seed 8 " + shark, first);
+    ASSERT_NE(seven.output.find("SeaRescue: THE SHARK GOT YOU!"), std::string::npos) << seven.output;
+    EXPECT_EQ(again.output, seven.output);
+    EXPECT_EQ(Save("shark 7 again"), Save("shark 7"));
+    EXPECT_NE(eight.output, seven.output) << "the seed changes nothing?";
 }
 
 TEST_F(ReplayRunTest, ARecordingAtAnUnevenFrameRateReplaysToTheSameRunAtItsFrameTimes) {
