@@ -58,6 +58,7 @@ private:
         bool cancelled = false;
         int suspendFrame = -1;
     };
+    static void InsertInCreationOrder(std::vector<Component*>& list, Component& c);
     void RunStarts();
     void RunUpdates();
     void RunRoutines();
@@ -75,8 +76,9 @@ private:
     World& world_;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_;   // creation order; compacted at end of frame
-    std::vector<Component*> updaters_;     // those with an Update of their own
-    std::vector<Component*> lateUpdaters_; // those with a LateUpdate of their own
+    std::vector<Component*> updaters_;     // started ones with an Update of their own, in creation order
+    std::vector<Component*> lateUpdaters_; // started ones with a LateUpdate of their own, in creation order
+    std::uint64_t nextCreationOrder_ = 0;
     std::vector<Component*> startQueue_;
     std::vector<GameObject*> pendingDestroy_;
     std::vector<Component*> pendingComponentDestroy_;
