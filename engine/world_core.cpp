@@ -121,6 +121,7 @@ void WorldCore::DestroyNow(GameObject& object) {
         c->destroyed_ = true;
     }
     object.destroyed_ = true;
+    HierarchyChanged();
     if (object.transform().parent()) {
         // Detach without activation callbacks: the object is gone.
         object.activeSelf_ = false;

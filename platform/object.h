@@ -214,6 +214,9 @@ private:
     int sceneHandle_ = 0;
 };
 
+// Asked of every component in every frame loop: inline.
+inline bool Component::isActiveAndEnabled() const { return enabled_ && !destroyed_ && object_->activeInHierarchy(); }
+
 // ---- templates ----
 
 template <class T>
