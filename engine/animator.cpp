@@ -164,17 +164,12 @@ void Animator::Advance(float deltaTime) {
 
 Transform* Animator::TrackTarget(const AnimTrack& track, std::size_t index) {
     // A child may be destroyed, moved or replaced at any time: a kept target is used only
-    // while no object was re-parented or destroyed since it was found, and it still has
-    // its name.
+    // while no object was re-parented or destroyed since it was found. (Objects are named
+    // when they are made; renaming one in play is not a hierarchy change.)
     KeptTarget& kept = trackTargets_[index];
     const std::uint64_t version = world().core().hierarchyVersion() + 1;  // 0 is "never looked up"
-    if (kept.version == version && (kept.name.empty() || (kept.target && kept.target->gameObject().name == kept.name)))
-        return kept.target;
+    if (kept.version == version) return kept.target;
     kept.target = transform().Find(track.path);
-    std::string_view path = track.path;
-    std::size_t slash = path.rfind('/');
-    kept.name = slash == std::string_view::npos ? path : path.substr(slash + 1);
-    if (kept.name == "." || kept.name == "..") kept.name = {};
     kept.version = version;
     return kept.target;
 }

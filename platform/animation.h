@@ -70,8 +70,7 @@ private:
 
     struct KeptTarget {
         Transform* target = nullptr;
-        std::string_view name;          // the path's last part, checked on each use ("" : none)
-        std::uint64_t version = 0;      // the hierarchy version it was found at; 0: never
+        std::uint64_t version = 0;  // the hierarchy version it was found at; 0: never
     };
 
     std::shared_ptr<const AnimatorController> loaded_;
@@ -80,7 +79,7 @@ private:
     std::unique_ptr<AnimatorStateMachine> machine_;  // made with the component: the frame step allocates nothing
     std::vector<AnimFiredEvent> fired_;
     // Each track's target (by its index over all clips), looked up again when the world's
-    // hierarchy has changed since, the target was renamed, or the controller changed.
+    // hierarchy has changed since or the controller changed.
     std::vector<KeptTarget> trackTargets_;
     std::vector<std::size_t> clipFirstTrack_;
     const AnimatorController* targetsFor_ = nullptr;
