@@ -4,6 +4,10 @@
 
 #include "engine/input_script.h"
 
+namespace eng {
+class InputRecorder;
+}
+
 // What the command line asked for; shared by the headless runner and the window.
 struct AppOptions {
     bool headless = false;
@@ -21,4 +25,15 @@ struct AppOptions {
     int startScene = 0;
     std::string inputFile;     // --input: scripted joystick and pointer
     eng::InputScript input;    // parsed from inputFile before the game starts
+    bool autopilot = false;    // --autopilot: the autopilot plays (autopilot/)
+    double inputEnd = -1;      // the input file's end when it gives the run's length; exact, unlike `seconds`
+    std::string recordFile;    // --record: write what the player did as an input file
+    eng::InputRecorder* recorder = nullptr;  // open when recordFile is given
+    std::string reportDir;     // --report: the economy report's folder
+    bool check = false;        // --check: stop at the first broken economy invariant
 };
+
+// Exit code of a run whose autopilot got stuck.
+constexpr int kAutopilotStuck = 3;
+// An autopilot run with no length ends when everything is bought, or after this long.
+constexpr double kAutopilotLongestRun = 4 * 3600.0;

@@ -6,10 +6,12 @@
 #include "app/app_options.h"
 #include "app/headless_runner.h"
 #include "app/quit_signals.h"
+#include "app/run_audit.h"
 #include "app/sound_mixer.h"
 #include "app/window.h"
 #include "app/window_context.h"
 #include "core/game_types.h"
+#include "engine/input_recorder.h"
 #include "platform/device.h"
 #include "platform/log.h"
 #include "platform/random.h"
@@ -88,6 +90,14 @@ int main(int argc, char** argv) {
     app.add_option("--scene", options.startScene, "build index of the scene to play (entered through the start-up scene 0)")->type_name("N")->capture_default_str();
     app.add_option("--input", options.inputFile, "play scripted joystick and pointer input (see the README)")
         ->type_name("FILE");
+    app.add_flag("--autopilot", options.autopilot,
+                 "the autopilot plays through the joystick and pointer; without a length it runs until everything is bought");
+    app.add_option("--record", options.recordFile,
+                   "write what the player did, with its frame times, as an input file (see the README)")
+        ->type_name("FILE");
+    app.add_option("--report", options.reportDir, "write the economy report (CSV files, a page with plots) into DIR")
+        ->type_name("DIR");
+    app.add_flag("--check", options.check, "check every frame that fish and money move only by the game's rules");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -110,8 +120,22 @@ int main(int argc, char** argv) {
             return kRefused;
         }
         // A script with an end runs to it unless a length is given.
-        if (options.input.endTime >= 0 && options.seconds < 0 && options.frames < 0)
+        if (options.input.endTime >= 0 && options.seconds < 0 && options.frames < 0) {
             options.seconds = static_cast<float>(options.input.endTime);
+            options.inputEnd = options.input.endTime;
+        }
+    }
+    eng::InputRecorder recorder;
+    if (!options.recordFile.empty()) {
+        std::string error;
+        const std::string header = "Reelport recording: what reached the joystick and the pointer, frame by frame.\n"
+                                   "Replay from the same save: reelport --headless --seed " +
+                                   std::to_string(options.seed) + " --input FILE";
+        if (!recorder.Open(options.recordFile, header, error)) {
+            std::fprintf(stderr, "reelport: --record: %s\n", error.c_str());
+            return 1;
+        }
+        options.recorder = &recorder;
     }
 
     QuitSignals::Install();  // before SDL starts, so SDL keeps its own handlers out
@@ -153,16 +177,22 @@ int main(int argc, char** argv) {
         if (options.frames < 0 && options.seconds < 0) options.frames = 60;
         return RunScreenshot(options, world);
     }
-    if (options.headless) return RunHeadless(options, world);
+    RunAudit audit(options, world);
+    if (std::string error; !audit.Open(error)) {
+        std::fprintf(stderr, "reelport: --report: %s\n", error.c_str());
+        return kRefused;
+    }
+    const std::function<bool()> afterStep = [&audit] { return audit.AfterStep(); };
+    if (options.headless) return audit.Finish(RunHeadless(options, world, afterStep));
     eng::Alerts::SetPresenter(PresentAlertWithSdl);
-    int code = RunWindow(options, world, [] {});
+    int code = RunWindow(options, world, afterStep);
     if (code != 0 && world.time().frameCount == 0) {
         // A display without a usable OpenGL 3.3 window: play on without one.
         std::fprintf(stderr, "reelport: no window could be opened; running the headless game instead\n");
         eng::Alerts::SetPresenter(nullptr);
         eng::Log::SetEcho(true);
         options.headless = true;
-        return RunHeadless(options, world);
+        return audit.Finish(RunHeadless(options, world, afterStep));
     }
-    return code;
+    return audit.Finish(code);
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "app/renderer_frustum.h"
+
 namespace {
 
 // Faces are flat, so lighting them once per corner is exact and keeps the per-pixel work
@@ -124,37 +126,43 @@ bool MeshPass::Init(std::string& error) {
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(eng::MeshVertex),
                           reinterpret_cast<const void*>(offsetof(eng::MeshVertex, normal)));
     glBindVertexArray(0);
+    items_.reserve(1024);
     opaque_.reserve(1024);
     parts_.reserve(128);
     blended_.reserve(64);
     return true;
 }
 
-float MeshPass::NearestDistance(const eng::MeshRenderer& r, const eng::Vec3& eye) const {
-    const Range& range = ranges_[static_cast<int>(r.mesh)];
-    const eng::Mat4 model = r.transform().localToWorldMatrix();
-    const eng::Vec3 centre(model * eng::Vec4(range.centre, 1));
-    const glm::mat3 linear(model);
-    const eng::Vec3 half = glm::abs(linear[0]) * range.halfSize.x + glm::abs(linear[1]) * range.halfSize.y +
-                           glm::abs(linear[2]) * range.halfSize.z;
-    const eng::Vec3 nearest = glm::clamp(eye, centre - half, centre + half);
-    return glm::dot(nearest - eye, nearest - eye);
+void MeshPass::Prepare(const std::vector<eng::MeshRenderer*>& renderers, CasterMotion& motion) {
+    items_.clear();
+    motion.Begin();
+    for (const eng::MeshRenderer* r : renderers) {
+        if (r->color.a <= 0) continue;
+        Item item{r, r->transform().localToWorldMatrix(), {}, {}, r->color.a >= 0.999f, false};
+        const Range& range = ranges_[static_cast<int>(r->mesh)];
+        const glm::mat3 linear(item.model);
+        item.centre = eng::Vec3(item.model * eng::Vec4(range.centre, 1));
+        item.halfSize = glm::abs(linear[0]) * range.halfSize.x + glm::abs(linear[1]) * range.halfSize.y +
+                        glm::abs(linear[2]) * range.halfSize.z;
+        // See-through meshes (fading pop-ups, glass) let the light through: no casters.
+        if (item.opaque) item.still = motion.Track(*r, item.model);
+        items_.push_back(item);
+    }
 }
 
-void MeshPass::DrawOne(const eng::MeshRenderer& r) {
-    eng::Mat4 model = r.transform().localToWorldMatrix();
-    glm::mat3 linear(model);
+void MeshPass::DrawOne(const Item& item) {
+    const glm::mat3 linear(item.model);
     // A mirroring scale turns the winding around.
     glFrontFace(glm::determinant(linear) < 0 ? GL_CCW : GL_CW);
-    SetUniform(uModel_, model);
+    SetUniform(uModel_, item.model);
     SetUniform(uNormal_, glm::transpose(glm::inverse(linear)));
-    SetUniform(uColor_, r.color);
-    const Range& range = ranges_[static_cast<int>(r.mesh)];
+    SetUniform(uColor_, item.renderer->color);
+    const Range& range = ranges_[static_cast<int>(item.renderer->mesh)];
     glDrawArrays(GL_TRIANGLES, range.first, range.count);
     ++drawCalls_;
 }
 
-void MeshPass::DrawCasters(const eng::Mat4& lightViewProjection, const std::vector<eng::MeshRenderer*>& renderers) {
+void MeshPass::DrawCasters(const eng::Mat4& lightViewProjection, float texel, bool still) {
     depthProgram_.Use();
     SetUniform(uLightViewProj_, lightViewProjection);
     glBindVertexArray(vao_);
@@ -166,11 +174,14 @@ void MeshPass::DrawCasters(const eng::Mat4& lightViewProjection, const std::vect
     glDisable(GL_CULL_FACE);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(2.0f, 4.0f);
-    for (const eng::MeshRenderer* r : renderers) {
-        // See-through meshes (fading pop-ups, glass) let the light through.
-        if (r->color.a < 0.999f) continue;
-        SetUniform(uDepthModel_, r->transform().localToWorldMatrix());
-        const Range& range = ranges_[static_cast<int>(r->mesh)];
+    const Frustum sunBox(lightViewProjection);
+    // Smaller than a texel or so (eyes, whiskers) leaves no shadow anyone could see.
+    const float smallest = kSmallestCasterTexels * texel * 0.5f;
+    for (const Item& item : items_) {
+        if (!item.opaque || item.still != still || sunBox.Outside(item.centre, item.halfSize)) continue;
+        if (std::max({item.halfSize.x, item.halfSize.y, item.halfSize.z}) < smallest) continue;
+        SetUniform(uDepthModel_, item.model);
+        const Range& range = ranges_[static_cast<int>(item.renderer->mesh)];
         glDrawArrays(GL_TRIANGLES, range.first, range.count);
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
@@ -178,7 +189,7 @@ void MeshPass::DrawCasters(const eng::Mat4& lightViewProjection, const std::vect
     glBindVertexArray(0);
 }
 
-void MeshPass::Draw(const RenderView& view, const std::vector<eng::MeshRenderer*>& renderers) {
+void MeshPass::Draw(const RenderView& view) {
     drawCalls_ = 0;
     program_.Use();
     SetUniform(uViewProj_, view.viewProjection);
@@ -192,15 +203,18 @@ void MeshPass::Draw(const RenderView& view, const std::vector<eng::MeshRenderer*
 
     opaque_.clear();
     blended_.clear();
-    for (const eng::MeshRenderer* r : renderers) {
-        if (r->color.a <= 0) continue;
-        if (r->color.a < 0.999f)
-            blended_.push_back(r);
-        else
-            opaque_.push_back({NearestDistance(*r, view.eye), r});
+    const Frustum inView(view.viewProjection);
+    for (const Item& item : items_) {
+        if (inView.Outside(item.centre, item.halfSize)) continue;
+        if (!item.opaque) {
+            blended_.push_back(&item);
+            continue;
+        }
+        const eng::Vec3 nearest = glm::clamp(view.eye, item.centre - item.halfSize, item.centre + item.halfSize);
+        opaque_.push_back({glm::dot(nearest - view.eye, nearest - view.eye), &item});
     }
     std::sort(opaque_.begin(), opaque_.end(), [](const Opaque& a, const Opaque& b) { return a.distance < b.distance; });
-    for (const Opaque& o : opaque_) DrawOne(*o.renderer);
+    for (const Opaque& o : opaque_) DrawOne(*o.item);
     glFrontFace(GL_CW);
     glBindVertexArray(0);
 }
@@ -217,7 +231,7 @@ void MeshPass::DrawBlended(const RenderView& view) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    for (const eng::MeshRenderer* r : blended_) DrawOne(*r);
+    for (const Item* item : blended_) DrawOne(*item);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glFrontFace(GL_CW);
@@ -243,21 +257,29 @@ void MeshPass::DrawSilhouettes(const RenderView& view, const std::vector<eng::Si
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glEnable(GL_STENCIL_TEST);
+    // The frame's clear left the stencil at 0. Silhouette k marks its own visible pixels 2k
+    // and its tinted ones 2k + 1, so the low bit masked off tells "this figure" from the
+    // rest without clearing between figures (a clear of the stencil alone would rewrite
+    // the whole depth buffer on a software rasteriser).
+    int mark = 0;
     for (const eng::Silhouette* s : silhouettes) {
+        if (++mark > kStencilMarks) {
+            glClear(GL_STENCIL_BUFFER_BIT);
+            mark = 1;
+        }
         parts_.clear();
         s->gameObject().GetComponentsInChildren(parts_);
-        glClear(GL_STENCIL_BUFFER_BIT);
         // Mark where the object itself is what shows, so its own parts never tint each other.
         glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
         glDepthFunc(GL_LEQUAL);
-        glStencilFunc(GL_ALWAYS, 1, 0xff);
+        glStencilFunc(GL_ALWAYS, 2 * mark, 0xff);
         glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
         DrawParts(uFlatModel_);
         // Tint where something nearer hides it, each pixel once.
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         glDepthFunc(GL_GREATER);
-        glStencilFunc(GL_EQUAL, 0, 0xff);
-        glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
+        glStencilFunc(GL_NOTEQUAL, 2 * mark + 1, 0xfe);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         SetUniform(uFlatColor_, s->color);

@@ -20,6 +20,7 @@ public:
 private:
     ShadowMap shadowMap_;
     MeshPass meshes_;
+    CasterMotion casterMotion_;
     WaterPass water_;
     UnlitPass unlit_;
     RenderView view_;

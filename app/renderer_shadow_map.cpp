@@ -10,6 +10,14 @@ namespace {
 constexpr float kMinRadius = 8;    // a camera looking at the horizon still shadows its near ground
 constexpr float kMaxRadius = 60;   // beyond this texels grow too coarse to read; far ground is fogged anyway
 constexpr float kDepthReach = 80;  // casters this far toward the sun from the focus still count
+// The box keeps its place and size while the view moves a little, so the still casters'
+// layer can be reused: the radius goes up in steps, the centre in steps of an eighth of
+// the box (a whole number of texels, so edges do not crawl either), with a margin that
+// keeps the view covered wherever the snapped centre lands.
+constexpr float kRadiusStep = 4;
+constexpr int kCentreStepTexels = ShadowMap::kSize / 16;
+constexpr float kMargin = 1.125f;
+constexpr float kDepthStep = 8;
 
 // Where a ray through the screen point (x, y in -1..1) meets the water plane, no farther than
 // `reach` from the eye.
@@ -47,13 +55,15 @@ ShadowFocus FocusOfView(const RenderView& view) {
 }
 
 ShadowMap::~ShadowMap() {
-    if (fbo_) glDeleteFramebuffers(1, &fbo_);
-    if (texture_) glDeleteTextures(1, &texture_);
+    for (Layer* layer : {&frame_, &still_}) {
+        if (layer->fbo) glDeleteFramebuffers(1, &layer->fbo);
+        if (layer->texture) glDeleteTextures(1, &layer->texture);
+    }
 }
 
-bool ShadowMap::Init(std::string& error) {
-    glGenTextures(1, &texture_);
-    glBindTexture(GL_TEXTURE_2D, texture_);
+bool ShadowMap::MakeLayer(Layer& layer, std::string& error) {
+    glGenTextures(1, &layer.texture);
+    glBindTexture(GL_TEXTURE_2D, layer.texture);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kSize, kSize, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
     // Linear filtering with comparison: each lookup blends four depth tests.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -64,9 +74,9 @@ bool ShadowMap::Init(std::string& error) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
     glBindTexture(GL_TEXTURE_2D, 0);
 
-    glGenFramebuffers(1, &fbo_);
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, texture_, 0);
+    glGenFramebuffers(1, &layer.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, layer.fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, layer.texture, 0);
     glDrawBuffers(0, nullptr);
     glReadBuffer(GL_NONE);
     GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
@@ -78,6 +88,8 @@ bool ShadowMap::Init(std::string& error) {
     return true;
 }
 
+bool ShadowMap::Init(std::string& error) { return MakeLayer(frame_, error) && MakeLayer(still_, error); }
+
 bool ShadowMap::Fit(RenderView& view) {
     const eng::Environment& e = view.environment;
     view.shadows = false;
@@ -86,15 +98,19 @@ bool ShadowMap::Fit(RenderView& view) {
     if (toSun.y <= 0.05f) return false;  // a sun on the horizon casts shadows longer than the map
 
     const ShadowFocus focus = FocusOfView(view);
+    const float radius = std::ceil(focus.radius / kRadiusStep) * kRadiusStep * kMargin;
+    const float texel = 2 * radius / kSize;
+    const float step = texel * kCentreStepTexels;
+    // The light looks along a fixed line through the world origin; the box slides across it.
     const eng::Vec3 up = std::abs(toSun.y) > 0.99f ? eng::Vec3(0, 0, 1) : eng::Vec3(0, 1, 0);
-    eng::Mat4 lightView = glm::lookAtLH(focus.centre + toSun * kDepthReach, focus.centre, up);
-    // Move in whole texels so the shadows' edges do not crawl as the camera follows the avatar.
-    const float texel = 2 * focus.radius / kSize;
-    eng::Vec4 origin = lightView * eng::Vec4(0, 0, 0, 1);
-    eng::Vec2 snapped(std::round(origin.x / texel) * texel, std::round(origin.y / texel) * texel);
-    lightView = glm::translate(eng::Mat4(1), eng::Vec3(snapped.x - origin.x, snapped.y - origin.y, 0)) * lightView;
-    const eng::Mat4 projection =
-        glm::orthoLH_NO(-focus.radius, focus.radius, -focus.radius, focus.radius, 0.1f, kDepthReach * 2);
+    const eng::Mat4 lightAxes = glm::lookAtLH(toSun * kDepthReach, eng::Vec3(0), up);
+    const eng::Vec4 seen = lightAxes * eng::Vec4(focus.centre, 1);
+    const eng::Vec2 snapped(std::round(seen.x / step) * step, std::round(seen.y / step) * step);
+    // Depth reaches kDepthReach to either side of the focus, in steps too.
+    const eng::Mat4 lightView = glm::translate(eng::Mat4(1), eng::Vec3(-snapped.x, -snapped.y, 0)) * lightAxes;
+    const float depth = std::round(seen.z / kDepthStep) * kDepthStep;
+    const float near = depth - kDepthReach - kDepthStep, far = depth + kDepthReach + kDepthStep;
+    const eng::Mat4 projection = glm::orthoLH_NO(-radius, radius, -radius, radius, near, far);
     lightViewProjection_ = projection * lightView;
     // From clip space (-1..1) to texture coordinates and depth (0..1).
     const eng::Mat4 bias = glm::translate(eng::Mat4(1), eng::Vec3(0.5f)) * glm::scale(eng::Mat4(1), eng::Vec3(0.5f));
@@ -104,9 +120,18 @@ bool ShadowMap::Fit(RenderView& view) {
     return true;
 }
 
-void ShadowMap::BeginCasters() const {
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+void ShadowMap::BeginStillLayer() const {
+    glBindFramebuffer(GL_FRAMEBUFFER, still_.fbo);
     glViewport(0, 0, kSize, kSize);
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
+}
+
+void ShadowMap::BeginMovingCasters() const {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, still_.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frame_.fbo);
+    glBlitFramebuffer(0, 0, kSize, kSize, 0, 0, kSize, kSize, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, frame_.fbo);
+    glViewport(0, 0, kSize, kSize);
+    glDepthMask(GL_TRUE);
 }

@@ -1,7 +1,9 @@
 #pragma once
-// The sun's shadow map: a depth texture seen along the light, fitted each frame around the
-// part of the ground the main camera looks at. Receivers compare against it with the
-// hardware's filtered depth comparison.
+// The sun's shadow map: a depth texture seen along the light, fitted around the part of the
+// ground the main camera looks at. Receivers compare against it with the hardware's
+// filtered depth comparison. Casters that keep still are drawn into a layer of their own,
+// again only when they or the box change; each frame starts from a copy of that layer and
+// adds the moving casters.
 #include <string>
 
 #include "app/renderer_gl.h"
@@ -20,14 +22,21 @@ public:
     // Fits the light's box to the view and stores the receivers' matrix in `view`; false
     // (and no shadows in `view`) when the scene has no sun to cast them.
     bool Fit(RenderView& view);
-    // Binds the map as the draw target, cleared; the caller draws the casters with
-    // `lightViewProjection()` and then binds its own target again.
-    void BeginCasters() const;
+    // Binds the still casters' layer as the draw target, cleared; the caller draws them
+    // with `lightViewProjection()`.
+    void BeginStillLayer() const;
+    // Binds the map receivers read, holding a copy of the still layer; the caller adds the
+    // moving casters, then binds its own target again.
+    void BeginMovingCasters() const;
     const eng::Mat4& lightViewProjection() const { return lightViewProjection_; }
-    GLuint texture() const { return texture_; }
+    GLuint texture() const { return frame_.texture; }
 
 private:
-    GLuint fbo_ = 0, texture_ = 0;
+    struct Layer {
+        GLuint fbo = 0, texture = 0;
+    };
+    static bool MakeLayer(Layer& layer, std::string& error);
+    Layer frame_, still_;
     eng::Mat4 lightViewProjection_{1};
 };
 

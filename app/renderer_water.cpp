@@ -99,6 +99,11 @@ bool WaterPass::Init(std::string& error) {
             indices.insert(indices.end(), quad, quad + 6);
         }
     indexCount_ = static_cast<GLsizei>(indices.size());
+    // The flat bottom needs only the grid's four corners.
+    const auto corner = [](int gx, int gz) { return static_cast<std::uint16_t>(gz * (kCells + 1) + gx); };
+    const std::uint16_t bottom[6] = {corner(0, 0),         corner(0, kCells),      corner(kCells, kCells),
+                                     corner(0, 0),         corner(kCells, kCells), corner(kCells, 0)};
+    indices.insert(indices.end(), bottom, bottom + 6);
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
     glGenBuffers(1, &ibo_);
@@ -138,7 +143,8 @@ void WaterPass::Draw(const RenderView& view) {
         // Whatever lies under the surface shows through it; where nothing does, a dark bottom
         // does, not the sky's clear colour.
         SetUniform(uDepths_, 1);
-        glDrawElements(GL_TRIANGLES, indexCount_, GL_UNSIGNED_SHORT, nullptr);
+        glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT,
+                       reinterpret_cast<const void*>(static_cast<std::size_t>(indexCount_) * sizeof(std::uint16_t)));
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);

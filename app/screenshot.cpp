@@ -59,13 +59,15 @@ int RunScreenshot(const AppOptions& options, eng::World& world) {
     FrameStats stats;
     const int frames = FrameCount(options);
     eng::InputScriptPlayer script(options.input);
+    script.KeepScreenSize();  // the picture's size
     for (int i = 0; i < frames; ++i) {
         const std::uint64_t start = SDL_GetPerformanceCounter();
-        script.Feed(world.time().time);
-        world.Step(options.dt);
+        script.Feed(world.time().unscaledTime, &world);
+        const float dt = script.frameTime(options.dt);
+        world.Step(dt);
         const std::uint64_t stepped = SDL_GetPerformanceCounter();
         target.Bind();
-        renderer.Draw(world, width, height, 1.0f, options.dt, nullptr);
+        renderer.Draw(world, width, height, 1.0f, dt, nullptr);
         glFinish();  // count the GPU's work as the renderer's, not the next frame's
         const std::uint64_t drawn = SDL_GetPerformanceCounter();
         stats.Add(MsBetween(start, stepped), MsBetween(stepped, drawn), MsBetween(start, drawn));

@@ -12,8 +12,8 @@ struct Dialog;
 }
 
 // Opens the window and runs the world until it is closed. `afterStep` runs after every
-// world step. Returns the process exit code.
-int RunWindow(const AppOptions& options, eng::World& world, const std::function<void()>& afterStep);
+// world step; false ends the run there. Returns the process exit code.
+int RunWindow(const AppOptions& options, eng::World& world, const std::function<bool()>& afterStep);
 
 // Steps the world `options.frames` times at `options.dt`, drawing each frame into an
 // offscreen target of options.width x options.height, and writes the last one to

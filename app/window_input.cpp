@@ -11,7 +11,11 @@ void WindowInput::SetScale(float pixelsPerPoint, int drawableHeight) {
 
 void WindowInput::Pointer(bool down, float x, float y) {
     pointerDown_ = down;
-    eng::Input::SetPointer(down, eng::Vec2(x, static_cast<float>(drawableHeight_) - y));
+    // A drag may leave the window; a phone's finger never leaves its screen (and a
+    // recording holds on-screen positions only).
+    const eng::Vec2 screen = eng::Input::screenSize();
+    const eng::Vec2 at(x, static_cast<float>(drawableHeight_) - y);
+    eng::Input::SetPointer(down, eng::Vec2(eng::Clamp(at.x, 0, screen.x), eng::Clamp(at.y, 0, screen.y)));
 }
 
 void WindowInput::SetPaused(bool focusLost, bool minimised, WindowEvents& out) {

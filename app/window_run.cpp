@@ -1,6 +1,7 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <memory>
 
 #include "app/object_browser.h"
 #include "app/quit_signals.h"
@@ -13,6 +14,8 @@
 #include "app/window_frame_stats.h"
 #include "app/window_input.h"
 #include "app/window_x11_guard.h"
+#include "autopilot/autopilot.h"
+#include "engine/input_recorder.h"
 #include "engine/input_script_player.h"
 #include "platform/input.h"
 
@@ -31,14 +34,16 @@ double FrameStep(double dt) {
     return dt > kLongestStep ? kLongestStep : dt;
 }
 
-bool RunLengthReached(const AppOptions& options, int frames, double seconds) {
+bool RunLengthReached(const AppOptions& options, int frames, double seconds, double time) {
     if (options.frames > 0) return frames >= options.frames;
+    // A recording ends exactly where it was stopped.
+    if (options.input.hasFrameTimes && options.inputEnd >= 0) return time >= options.inputEnd;
     return options.seconds >= 0 && seconds >= options.seconds;
 }
 
 }  // namespace
 
-int RunWindow(const AppOptions& options, eng::World& world, const std::function<void()>& afterStep) {
+int RunWindow(const AppOptions& options, eng::World& world, const std::function<bool()>& afterStep) {
     WindowContext context;
     std::string error;
     if (!context.Create("Reelport", options.width, options.height, false, error)) {
@@ -66,6 +71,13 @@ int RunWindow(const AppOptions& options, eng::World& world, const std::function<
     int frames = 0;
     double seconds = 0;
     eng::InputScriptPlayer script(options.input);
+    script.KeepScreenSize();
+    std::unique_ptr<Autopilot> autopilot = options.autopilot ? std::make_unique<Autopilot>() : nullptr;
+    int exitCode = 0;
+    auto sendPause = [&](bool paused) {
+        if (options.recorder) options.recorder->Pause(paused, world.time().unscaledTime);
+        world.SendApplicationPause(paused);
+    };
     // Built once: a std::function made inside the loop would allocate every frame.
     const std::function<void()> debugWindows = [&] {
         if (showInspector) inspector.Draw(world);
@@ -91,8 +103,8 @@ int RunWindow(const AppOptions& options, eng::World& world, const std::function<
         if (events.toggleInspector) showInspector = !showInspector;
         if (events.toggleFrameStats) showStats = !showStats;
         if (events.pauseChanged) {
-            if (events.pausedDuringBatch && !events.paused) world.SendApplicationPause(true);
-            world.SendApplicationPause(events.paused);
+            if (events.pausedDuringBatch && !events.paused) sendPause(true);
+            sendPause(events.paused);
             PauseSound(events.paused);
         }
         // A destroyed window must not be drawn into again; a signal asks for the same end.
@@ -102,15 +114,31 @@ int RunWindow(const AppOptions& options, eng::World& world, const std::function<
         }
         input.UpdateKeyAxis(showInspector && renderer.imgui().wantsKeyboard());
         // A script's stick replaces the keys' for the whole run.
-        if (!input.paused()) script.Feed(world.time().time);
+        if (!input.paused()) script.Feed(world.time().unscaledTime, &world);
+        if (autopilot && !input.paused()) {
+            autopilot->Feed(world);
+            if (autopilot->stuck()) {
+                std::fprintf(stderr, "%s\n", autopilot->stuckReport().c_str());
+                world.SendApplicationQuit();
+                exitCode = kAutopilotStuck;
+                break;
+            }
+        }
         pacer.ApplyVSync(world.time().vSyncCount);
 
         double stepMs = 0;
         if (!input.paused()) {
-            double step = options.fixedStep ? options.dt : FrameStep(dt);
+            // A recording replays at the frame times it was made at.
+            const float step = options.input.hasFrameTimes ? script.frameTime(options.dt)
+                               : options.fixedStep        ? options.dt
+                                                          : static_cast<float>(FrameStep(dt));
+            if (options.recorder) options.recorder->Frame(world.time().unscaledTime, step);
             const std::uint64_t stepStart = SDL_GetPerformanceCounter();
-            world.Step(static_cast<float>(step));
-            if (afterStep) afterStep();
+            world.Step(step);
+            if (afterStep && !afterStep()) {
+                world.SendApplicationQuit();
+                break;
+            }
             stepMs = MsSince(stepStart);
             seconds += step;
             ++frames;
@@ -126,15 +154,19 @@ int RunWindow(const AppOptions& options, eng::World& world, const std::function<
         SDL_GL_SwapWindow(context.window);
         pacer.Wait(world.time().targetFrameRate);
         stats.Add(stepMs, renderMs, MsSince(frameStart));
-        if (RunLengthReached(options, frames, seconds)) {
+        if (RunLengthReached(options, frames, seconds, world.time().unscaledTime)) {
             world.SendApplicationQuit();
             break;
         }
+    }
+    if (options.recorder && !options.recorder->Finish(world.time().unscaledTime)) {
+        std::fprintf(stderr, "reelport: the recording %s could not be written in full\n", options.recordFile.c_str());
+        return 1;
     }
     if (options.frames > 0 || options.seconds >= 0)
         std::printf("reelport: %d frames; per frame: game step %.2f ms, render %.2f ms, total %.2f ms; "
                     "3D scene at %.2f of the window's size\n",
                     stats.frames(), stats.averageStepMs(), stats.averageRenderMs(), stats.averageTotalMs(),
                     static_cast<double>(renderer.renderScale()));
-    return 0;
+    return exitCode;
 }

@@ -3,7 +3,10 @@
 
 #include <filesystem>
 
+#include "audit/economy_ledger.h"
+#include "audit/invariant_checker.h"
 #include "bench/alloc_counter.h"
+#include "core/game_manager.h"
 #include "core/game_types.h"
 #include "core/global_settings.h"
 #include "core/level_script.h"
@@ -101,6 +104,37 @@ void BM_IslandStepWithTheWholeHarbourAtWork(benchmark::State& state) {
     std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_IslandStepWithTheWholeHarbourAtWork)->Unit(benchmark::kMicrosecond);
+
+// The --check of a frame over the whole harbour at work: counting every storage, quay, pile
+// and token, and the rules over them. `steps` = 1 steps the world too, 0 checks only.
+void BM_InvariantCheckWithTheWholeHarbourAtWork(benchmark::State& state) {
+    auto dir = std::filesystem::temp_directory_path() / "reelport-island-bench-check";
+    eng::World world;
+    EconomyLedger ledger(world);
+    InvariantChecker checker(world, ledger);
+    if (!LoadIsland(world, dir, state) || !BuyTheWholeHarbour(state)) return;
+    for (int i = 0; i < 60 * 120; ++i) world.Step(1.0f / 60);
+    // The harbour was paid with no coins flying: the books start here, with the carried
+    // money squared with the banked, as a load would leave them.
+    if (Player::scr && Player::scr->myStorage && GameManager::instance)
+        Player::scr->myStorage->moneyCount = GameManager::instance->data.gameMoney;
+    ledger.GameLoaded();
+    const bool steps = state.range(0) != 0;
+    std::size_t allocations = 0, frames = 0;
+    for (auto _ : state) {
+        std::size_t before = eng_bench::AllocationCount();
+        if (steps) world.Step(1.0f / 60);
+        if (!checker.Check()) {
+            state.SkipWithError(checker.violation()->Message().c_str());
+            break;
+        }
+        allocations += eng_bench::AllocationCount() - before;
+        ++frames;
+    }
+    state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0;
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_InvariantCheckWithTheWholeHarbourAtWork)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // The walkers' surface rebuilt after a dock goes up (the sea's is unchanged and skipped).
 void BM_NavigationRebuildAfterADockPurchase(benchmark::State& state) {

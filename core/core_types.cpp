@@ -15,6 +15,7 @@
 #include "core/sea_ambience.h"
 #include "core/settings_data.h"
 #include "core/sound_toggle.h"
+#include "core/tap_to_play.h"
 #include "platform/registry.h"
 
 void RegisterCoreTypes() {
@@ -41,4 +42,5 @@ void RegisterCoreTypes() {
     r.AddComponent<GetCurrentLevel>("GetCurrentLevel");
     r.AddComponent<::SeaAmbience>("SeaAmbience");
     r.AddComponent<::SoundToggle>("SoundToggle");
+    r.AddComponent<::TapToPlay>("TapToPlay");
 }

@@ -16,6 +16,10 @@ void GameEvents::StopListening(const IPanels* listener) {
     if (panels_ == listener) panels_ = nullptr;
 }
 
+void GameEvents::StopListening(const IEconomyWatch* listener) {
+    if (economy_ == listener) economy_ = nullptr;
+}
+
 void GameEvents::AdvanceTutorial(TutorialStage from, TutorialStage to) {
     if (tutorial_ && tutorial_->TutorialIndex() == static_cast<int>(from)) tutorial_->TutorialSet(to);
 }

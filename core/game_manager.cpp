@@ -49,6 +49,7 @@ void GameManager::Operations(eng::Operations<GameManager>& ops) {
 void GameManager::Awake() { instance = this; }
 
 void GameManager::OnDestroy() {
+    if (once) GameEvents::Of(*this).GameLeft();
     if (instance == this) {
         instance = nullptr;
         canPlayHaptic = false;  // no gate without a game manager
@@ -81,6 +82,7 @@ void GameManager::LoadData() {
     eng::Log::Info("GameManager: progress loaded (" + std::to_string(data.gameMoney) + " money, island level " +
                    std::to_string(data.gameProgressLevel + 1) + ")");
     if (GlobalSettings::scr) GlobalSettings::scr->StartGame();
+    GameEvents::Of(*this).GameLoaded();
 }
 
 void GameManager::SaveData() {

@@ -1,5 +1,5 @@
 #pragma once
-// The mute switch on the HUD: a button that turns the game's sound off and on and keeps
+// The mute switch on the settings card: a button that turns the game's sound off and on and keeps
 // the choice in the sound settings file, with a label that says which it is.
 #include <string>
 #include <vector>
@@ -18,7 +18,8 @@ public:
     void Validate(std::vector<std::string>& problems) const override;
     static void Operations(eng::Operations<SoundToggle>& ops) { ops("Toggle", &SoundToggle::Toggle); }
 
-    void Start() override { ShowState(); }
+    // Each time it shows: the card it sits on is hidden most of the time.
+    void OnEnable() override { ShowState(); }
     void Toggle();
     void ShowState();
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/game_events.h"
 #include "core/global_settings.h"
 #include "economy/money_manager.h"
 #include "economy/storage.h"
@@ -152,6 +153,7 @@ void ButtonUpgradeScript::Upgrade() {
     if (MoneyManager::scr) MoneyManager::scr->LoseMoney(price);
     if (Player::scr && Player::scr->myStorage) Player::scr->myStorage->ExitFromStorage(objType::money, price);
     level += 1;
+    GameEvents::Of(*this).Purchased(EnumNames(Type)[static_cast<std::size_t>(Type)], level, price);
     ApplyEffect();
     SetData();
     if (fillCor) StopRoutine(fillCor);

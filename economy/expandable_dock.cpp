@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/game_events.h"
 #include "core/game_manager.h"
 #include "core/global_settings.h"
 #include "core/level_script.h"
@@ -76,6 +77,7 @@ void ExpandableDock::Expand() {
     isUpdate_ = true;
     MoveStand(1);
     dock_level += 1;
+    GameEvents::Of(*this).Purchased("dock", dock_level, PriceFor(dock_level - 1));
     if (dock_level >= static_cast<int>(dockList.size())) {
         isMax_ = true;
         CloseStore();

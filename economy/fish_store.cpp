@@ -94,6 +94,7 @@ void FishStore::BuyObject(int loseVal) {
 
 void FishStore::FishLanded(Storage& storage, int amount) {
     storage.EnterFromStorage(1, objType::fish);
+    GameEvents::Of(*this).FishSoldAtMarket(amount);
     BuyObject(amount);
 }
 
@@ -120,6 +121,7 @@ void FishStore::OrderMoney() {
 void FishStore::CloseMoney() {
     if (orderActive_ || money_index_ + overflow_ == 0) return;
     if (moneyCanvas) moneyCanvas->SetActive(false);
+    GameEvents::Of(*this).PileCollected(money_index_ + overflow_);
     if (MoneyManager::scr)
         MoneyManager::scr->MoneyGain(money_index_ + overflow_, Player::scr ? &Player::scr->transform() : nullptr);
     for (int k = 1; k <= money_index_; ++k) {

@@ -1,5 +1,6 @@
 #include "economy/money_manager.h"
 
+#include "core/game_events.h"
 #include "core/game_manager.h"
 #include "economy/curve_movement.h"
 #include "economy/storage.h"
@@ -56,6 +57,7 @@ void MoneyManager::UpdateMoney() {
 
 void MoneyManager::LoseMoney(int moneyValue) {
     if (GameManager::instance) GameManager::instance->WithdrawMoney(moneyValue);
+    GameEvents::Of(*this).MoneySpent(moneyValue);
     UpdateMoney();
 }
 
@@ -64,6 +66,7 @@ void MoneyManager::MoneyGain(int val, eng::Transform* pos) { StartRoutine(NewEar
 eng::Routine MoneyManager::NewEarnMoney(int val, eng::Transform* pos) {
     if (GameManager::instance) GameManager::instance->BankMoney(val);
     if (Player::scr && Player::scr->myStorage) Player::scr->myStorage->moneyCount += val;
+    GameEvents::Of(*this).MoneyEarned(val);
     UpdateMoney();
     // Coins leave on a fixed schedule from the start, so the tenth leaves at 0.2 s even
     // when a frame is longer than the interval.

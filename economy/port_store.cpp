@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/game_events.h"
 #include "core/game_manager.h"
 #include "core/global_settings.h"
 #include "economy/money_manager.h"
@@ -55,6 +56,7 @@ void PortStore::Operations(eng::Operations<PortStore>& ops) {
 }
 
 void PortStore::Start() {
+    fullPrice_ = salePrice;
     TextUpdate();
     // The quay's list never grows past its slots and one delivery: room made now, not in play.
     if (myStorage) myStorage->fishList.reserve(posList.size() + Storage::kMaxTokens);
@@ -85,6 +87,7 @@ void PortStore::OpenBoat(bool start) {
     if (bought_) return;
     bought_ = true;
     if (!start && GameManager::instance) GameManager::instance->data.workerIndex += 1;
+    if (!start) GameEvents::Of(*this).Purchased("worker boat", GameManager::instance ? GameManager::instance->data.workerIndex : 0, fullPrice_);
     if (canvas) canvas->SetActive(false);
     if (boat) boat->SetActive(true);
     if (eng::BoxCollider* volume = GetComponent<eng::BoxCollider>()) volume->SetEnabled(false);

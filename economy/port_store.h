@@ -65,4 +65,5 @@ private:
     int fish_index_ = 0;
     bool once_ = false;
     bool bought_ = false;
+    int fullPrice_ = 0;  // the authored price, before any payment lowered salePrice
 };

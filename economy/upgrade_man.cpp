@@ -1,5 +1,6 @@
 #include "economy/upgrade_man.h"
 
+#include "core/game_events.h"
 #include "core/game_manager.h"
 #include "core/global_settings.h"
 #include "economy/money_manager.h"
@@ -165,7 +166,9 @@ void UpgradeMan::LevelUp() {
     if (isMax_) return;
     // What a late coin paid beyond the price counts toward the next boat.
     const int overpaid = price < 0 ? -price : 0;
+    const int paid = CurvePrice();
     level += 1;
+    GameEvents::Of(*this).Purchased("boat", level, paid);
     if (level >= kMaxLevel) {
         isMax_ = true;
         SetMax();
@@ -185,6 +188,7 @@ void UpgradeMan::LevelUp() {
 
 void UpgradeMan::ReturnToAvatar(int amount, bool wasBanked) {
     if (amount <= 0) return;
+    GameEvents::Of(*this).MoneyReturned(amount, wasBanked);
     if (Player::scr && Player::scr->myStorage) Player::scr->myStorage->EnterFromStorage(amount, objType::money);
     if (!wasBanked || !GameManager::instance) return;
     GameManager::instance->BankMoney(amount);

@@ -8,7 +8,10 @@ namespace eng {
 namespace {
 
 constexpr double kLongestDeflection = 1.001;  // rounding in "0.707 0.707" or "-0.656 0.755"
-constexpr std::size_t kLargestFile = 16u << 20;
+// A recording writes a line a frame: 64 MiB holds some hours of play at 60 frames a second.
+constexpr std::size_t kLargestFile = 64u << 20;
+constexpr double kShortestFrame = 0.000001, kLongestFrame = 1;
+constexpr const char* kCommands = "stick, press, move, release, dt, screen, pause, resume or end";
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
@@ -52,22 +55,23 @@ struct LineParser {
         if (wanted == 0) return Fail(std::string(command) + " takes nothing after it");
         return Fail(std::string(command) + " takes " + what);
     }
-    bool Pair(std::string_view command, const std::vector<std::string_view>& words, Vec2& out) {
-        double x = 0, y = 0;
+    bool Pair(std::string_view command, const std::vector<std::string_view>& words, glm::dvec2& out) {
         if (!ArgumentCount(command, words, 2, "two numbers, x and y")) return false;
-        if (!ParseNumber(words[2], x)) return Fail("x " + Quoted(words[2]) + " is not a number");
-        if (!ParseNumber(words[3], y)) return Fail("y " + Quoted(words[3]) + " is not a number");
-        out = Vec2(static_cast<float>(x), static_cast<float>(y));
+        if (!ParseNumber(words[2], out.x)) return Fail("x " + Quoted(words[2]) + " is not a number");
+        if (!ParseNumber(words[3], out.y)) return Fail("y " + Quoted(words[3]) + " is not a number");
         return true;
     }
     bool Stick(const std::vector<std::string_view>& words, InputEvent& event) {
-        if (!Pair("stick", words, event.value)) return false;
+        glm::dvec2 read{0, 0};
+        if (!Pair("stick", words, read)) return false;
+        Vec2 stick(static_cast<float>(read.x), static_cast<float>(read.y));  // the joystick's precision
         const double length =
-            std::sqrt(static_cast<double>(event.value.x) * event.value.x + static_cast<double>(event.value.y) * event.value.y);
+            std::sqrt(static_cast<double>(stick.x) * stick.x + static_cast<double>(stick.y) * stick.y);
         if (length > kLongestDeflection) return Fail("stick deflection is longer than 1");
         // A full push written to three decimals is a full push, no more.
-        if (length > 1) event.value /= static_cast<float>(length);
+        if (length > 1) stick /= static_cast<float>(length);
         event.kind = InputEvent::Kind::Stick;
+        event.value = glm::dvec2(stick);
         return true;
     }
     bool Pointer(std::string_view command, const std::vector<std::string_view>& words, InputEvent& event,
@@ -76,6 +80,26 @@ struct LineParser {
         if (event.value.x < 0 || event.value.x > 1 || event.value.y < 0 || event.value.y > 1)
             return Fail(std::string(command) + " position must lie in 0..1 of the screen");
         event.kind = kind;
+        return true;
+    }
+    bool FrameTime(const std::vector<std::string_view>& words, InputEvent& event) {
+        double dt = 0;
+        if (!ArgumentCount("dt", words, 1, "one number, the frame time in seconds")) return false;
+        if (!ParseNumber(words[2], dt)) return Fail("frame time " + Quoted(words[2]) + " is not a number");
+        if (dt < kShortestFrame || dt > kLongestFrame) return Fail("the frame time must lie in 0.000001..1 seconds");
+        event.kind = InputEvent::Kind::FrameTime;
+        event.value = glm::dvec2(dt, 0);
+        return true;
+    }
+    bool Screen(const std::vector<std::string_view>& words, InputEvent& event) {
+        glm::dvec2 size{0, 0};
+        if (!Pair("screen", words, size)) return false;
+        for (double side : {size.x, size.y})
+            if (side < 1 || side > kLargestScriptScreen || side != std::floor(side))
+                return Fail("screen sides must be whole numbers of pixels from 1 to " +
+                            std::to_string(kLargestScriptScreen));
+        event.kind = InputEvent::Kind::Screen;
+        event.value = size;
         return true;
     }
 };
@@ -105,7 +129,7 @@ bool ParseInputScript(std::string_view text, InputScript& out, std::string& erro
         if (event.time < lastTime)
             return p.Fail("time " + std::string(words[0]) + " is earlier than the time on line " +
                           std::to_string(lastTimeLine));
-        if (words.size() < 2) return p.Fail("a command must follow the time (stick, press, move, release or end)");
+        if (words.size() < 2) return p.Fail(std::string("a command must follow the time (") + kCommands + ")");
         const std::string_view command = words[1];
         bool ok = false;
         if (command == "stick") {
@@ -117,11 +141,19 @@ bool ParseInputScript(std::string_view text, InputScript& out, std::string& erro
         } else if (command == "release") {
             event.kind = InputEvent::Kind::Release;
             ok = p.ArgumentCount(command, words, 0, "");
+        } else if (command == "dt") {
+            ok = p.FrameTime(words, event);
+            script.hasFrameTimes = true;
+        } else if (command == "screen") {
+            ok = p.Screen(words, event);
+        } else if (command == "pause" || command == "resume") {
+            event.kind = command == "pause" ? InputEvent::Kind::Pause : InputEvent::Kind::Resume;
+            ok = p.ArgumentCount(command, words, 0, "");
         } else if (command == "end") {
             ok = p.ArgumentCount(command, words, 0, "");
             script.endTime = event.time;
         } else {
-            return p.Fail("unknown command " + Quoted(command) + " (stick, press, move, release or end)");
+            return p.Fail("unknown command " + Quoted(command) + " (" + kCommands + ")");
         }
         if (!ok) return false;
         if (command != "end") script.events.push_back(event);

@@ -76,6 +76,7 @@ void Joystick::CaptureRest() {
 void Joystick::BeginDrag(Vec2 pointer, Vec2 screenSize) {
     CaptureRest();
     dragging_ = true;
+    ++presses_;
     Show(true);
     pressPoint_ = pointer;
     handleOffset_ = Vec2(0, 0);

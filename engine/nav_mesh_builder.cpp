@@ -308,6 +308,9 @@ bool BuildTiles(const NavGeometry& g, const NavBuildSettings& s, std::vector<Til
         BuildContext ctx;
         for (std::size_t i = next++; i < jobs.size(); i = next++) {
             TileJob& job = jobs[i];
+            // A thread's context outlives its jobs: an earlier tile's Recast error must not
+            // reach this tile's message (which thread took which tile is down to the scheduler).
+            ctx.lastError.clear();
             BuildTile(ctx, g, s, job.cfg, job.tris, job.areas, job.worldX, job.worldZ, job.data, job.polygons,
                       job.error);
         }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/game_events.h"
 #include "core/global_settings.h"
 #include "economy/port_store.h"
 #include "economy/storage.h"
@@ -156,7 +157,15 @@ void AiBoatController::FishAreaControl() {
     }
     // Not reset on giving up: every still frame without fish picks again until some are found.
     emptyAreaTime_ += eng::Time::deltaTime();
-    if (emptyAreaTime_ >= kGiveUpTime) TargetControl();
+    if (emptyAreaTime_ < kGiveUpTime) return;
+    // A boat giving up a school with a catch worth throwing takes it home: fish kept in a
+    // hold stay alive, and a school comes back only once all its fish have died, so boats
+    // wandering with part loads could leave the whole sea without a fish to catch.
+    const Storage* own = BoatStorage();
+    if (move_type == MoveType::fish && own && own->fishCount >= kLeastDelivery)
+        Movement(MoveType::dock);
+    else
+        TargetControl();
 }
 
 // ---------------------------------------------------------------- delivery
@@ -177,6 +186,7 @@ void AiBoatController::ThrowFishBasket() {
     }
     currentBoat->fishList.clear();
     const eng::Vec3 landing = basket_point ? basket_point->position() : port->transform().position();
+    if (own->fishCount > 0) GameEvents::Of(*this).WorkerDelivered(port->gameObject().name, own->fishCount);
     own->SendObjectType(landing, own->fishCount, objType::fish, port);
 }
 

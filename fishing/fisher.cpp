@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/game_events.h"
 #include "core/game_manager.h"
 #include "core/sa.h"
 #include "economy/storage.h"
@@ -237,6 +238,7 @@ void Fisher::Deliver(FishScript& fish, Storage* boatStorage) {
     if (character == CharacterType::player && Player::scr && Player::scr->myStorage)
         Player::scr->myStorage->EnterFromStorage(1, objType::fish);
     if (boatStorage) boatStorage->EnterFromStorage(&fish.gameObject());
+    GameEvents::Of(*this).FishCaught(character == CharacterType::player);
 }
 
 void Fisher::Rotation() {

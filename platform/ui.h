@@ -330,6 +330,8 @@ public:
     // Length at most 1, x right, y up.
     Vec2 Direction() const;
     bool dragging() const { return dragging_; }
+    // Presses taken so far, a press released within the same frame included.
+    int presses() const { return presses_; }
     Vec2 handleOffset() const { return handleOffset_; }  // canvas units from the background centre
     // Ends a drag at once and puts the background and handle back at rest.
     void Reset();
@@ -346,6 +348,7 @@ private:
     friend class UiSystem;
     bool dragging_ = false;
     bool restCaptured_ = false;
+    int presses_ = 0;
     Vec2 pressPoint_{0, 0};
     Vec2 handleOffset_{0, 0};
     Vec2 backgroundRest_{0, 0};

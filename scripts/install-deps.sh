@@ -8,6 +8,7 @@ PACKAGES=(
   librecast-dev libglm-dev nlohmann-json3-dev libcli11-dev libstb-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libx11-dev xvfb xauth xdotool libgl1-mesa-dri
+  gnuplot-nox
 )
 [ "${1:-}" = fuzz ] && PACKAGES+=(clang-14 libclang-rt-14-dev)
 missing=()

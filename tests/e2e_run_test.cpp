@@ -38,7 +38,7 @@ TEST_F(GameRunTest, TheIslandLoadsTheSavedProgressOnItsFirstFrameAndSavesOnQuit)
     }
     ASSERT_GT(islandFrame, 0);
     auto* levelText = test::FindComponent<eng::Text>(*world, "Canvas/LevelBar/LevelText");
-    auto* counter = test::FindComponent<eng::Text>(*world, "Economy/ScreenCanvas/MoneyCounter/Icon/Amount");
+    auto* counter = test::FindComponent<eng::Text>(*world, "Canvas/CoinsPanel/MoneyCounter/Icon/Amount");
     ASSERT_TRUE(levelText && counter);
     EXPECT_EQ(levelText->text, "3");
     // The money counter shows the banked money, and the avatar carries it.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 
 #include "economy/i_token_receiver.h"
@@ -18,14 +19,38 @@ namespace {
 
 using eng::Vec3;
 
+// The scene's side of the money display: the counter on its HUD canvas, the screen coins in
+// the economy template.
+std::string MoneyManagerObject(const std::string& hud) {
+    std::string coins;
+    for (int i = 0; i < 20; ++i) {
+        char name[64];
+        std::snprintf(name, sizeof name, "\"Economy/ScreenCanvas/ScreenCoins/ScreenCoin%02d/Face/Text\"", i);
+        coins += (i ? ", " : "") + std::string(name);
+    }
+    return R"({"name": "MoneyManager", "components": [{"type": "MoneyManager", "moneyDisplay": ")" + hud +
+           R"(/MoneyCounter/Icon/Amount", "moneyAnimator": ")" + hud + R"(/MoneyCounter", "moneyTextList": [)" + coins +
+           "]}]}";
+}
+
 class EconomyContent : public EconomyWorld {
 protected:
     void SetUp() override {
         EconomyWorld::SetUp();
+        // The shipped templates, with the counter on a HUD canvas of its own as the island has it.
+        contentDir = test::MakeTempDir("content");
+        std::filesystem::copy(REELPORT_CONTENT_DIR_FOR_TESTS, contentDir, std::filesystem::copy_options::recursive);
+        test::WriteFile(contentDir / "scenes/economy_hud.json", R"({"objects": [
+            {"name": "HUD", "components": [{"type": "Canvas"},
+               {"type": "RectTransform", "anchorMin": [0, 0, 0], "anchorMax": [1, 1, 0], "sizeDelta": [0, 0, 0]}],
+             "children": [{"template": "Island/MoneyCounter", "name": "MoneyCounter"}]},
+            {"template": "Island/Economy", "name": "Economy"},
+            )" + MoneyManagerObject("HUD") + "]}");
+        eng::Resources::SetContentRoot(contentDir.string());
         StandardAssets::SA::Hide::LoadSettings();  // the text styles the template's texts take
-        eng::Template* t = eng::Resources::LoadTemplate("Island/Economy");
-        ASSERT_NE(t, nullptr);
-        economy = world->Instantiate(*t);
+        ASSERT_TRUE(world->LoadSceneFile("economy_hud.json")) << world->contentErrors().front();
+        eng::Log::Clear();  // the load's own line
+        economy = world->Find("Economy");
         ASSERT_NE(economy, nullptr);
         pools = PoolManager::scr;
     }
@@ -132,17 +157,20 @@ TEST_F(EconomyContentScene, ASceneNamesTheInstanceEconomyAndPointsTheHubAtItsDis
     };
     UseContent({
         {"resources/Island/Economy.json", real("resources/Island/Economy.json")},
+        {"resources/Island/MoneyCounter.json", real("resources/Island/MoneyCounter.json")},
         {"resources/Animators/MoneyCounter.json", real("resources/Animators/MoneyCounter.json")},
         {"resources/Animators/StorageDisplay.json", real("resources/Animators/StorageDisplay.json")},
         {"scenes/economy.json", R"({"objects": [
             {"template": "Island/Economy", "name": "Economy"},
+            )" + MoneyManagerObject("HUD") + R"(,
             {"name": "Game", "components": [
                {"type": "GlobalSettings", "totalTime": 0.5, "displayFollow": "Economy/ScreenCanvas/DisplayFollow",
                 "levelProgressBar": "HUD/Bar", "levelProgressText": "HUD/Level", "joystick": "HUD/Stick"}]},
             {"name": "HUD", "components": [{"type": "Canvas"}], "children": [
                {"name": "Bar", "components": [{"type": "Image"}]},
                {"name": "Level", "components": [{"type": "Text"}]},
-               {"name": "Stick", "components": [{"type": "Joystick"}]}]},
+               {"name": "Stick", "components": [{"type": "Joystick"}]},
+               {"template": "Island/MoneyCounter", "name": "MoneyCounter"}]},
             {"name": "Boat", "components": [{"type": "Storage", "storagePoint": "Boat"}]}
           ]})"},
     });

@@ -136,7 +136,8 @@ TEST_F(ShippedHarbour, BoughtWorkerBoatsFishAndBringTheirCatchHome) {
         workers.push_back(port->boat->GetComponent<AiBoatController>());
         EXPECT_TRUE(workers.back()->myAgent->isOnNavMesh()) << port->gameObject().name;
     }
-    // Four minutes of play: each boat sails out, fills its hold and throws the catch to its quay.
+    // Four minutes of play: each boat sails out, fills its hold (or gives up a school with a
+    // part load worth throwing) and throws the catch to its quay.
     std::vector<int> delivered(4, 0);
     std::vector<float> farthest(4, 0);
     for (int frame = 0; frame < 60 * 240; ++frame) {
@@ -150,7 +151,7 @@ TEST_F(ShippedHarbour, BoughtWorkerBoatsFishAndBringTheirCatchHome) {
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE("port " + std::to_string(i + 1));
         EXPECT_GT(farthest[i], 10) << "sailed out";
-        EXPECT_GE(delivered[i], workers[i]->currentBoat->myStorage->storageCapacity) << "a full hold laid out on the quay";
+        EXPECT_GE(delivered[i], AiBoatController::kLeastDelivery) << "a catch laid out on the quay";
     }
 }
 

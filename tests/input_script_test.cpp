@@ -59,7 +59,7 @@ TEST(InputScriptParse, AFullPushRoundedToThreeDecimalsIsTakenAsAFullPush) {
     std::string error;
     ASSERT_TRUE(eng::ParseInputScript("0 stick -0.656 0.755\n", script, error)) << error;
     ASSERT_EQ(script.events.size(), 1u);
-    const eng::Vec2 v = script.events[0].value;
+    const eng::Vec2 v(script.events[0].value);
     EXPECT_NEAR(std::sqrt(v.x * v.x + v.y * v.y), 1.0f, 1e-6f);
     EXPECT_LT(v.x, 0);
     EXPECT_NEAR(v.y / v.x, 0.755f / -0.656f, 1e-5f) << "the direction is kept";
@@ -86,9 +86,9 @@ TEST(InputScriptParse, EachKindOfMalformedLineIsNamedWithItsLine) {
         {"inf stick 0 0", "line 1: expected a time in seconds, found 'inf'"},
         {"-1 stick 0 0", "line 1: the time must not be negative"},
         {"2 stick 0 1\n\n1 stick 0 0", "line 3: time 1 is earlier than the time on line 1"},
-        {"1", "line 1: a command must follow the time (stick, press, move, release or end)"},
-        {"1 jump", "line 1: unknown command 'jump' (stick, press, move, release or end)"},
-        {"1 Stick 0 1", "line 1: unknown command 'Stick' (stick, press, move, release or end)"},
+        {"1", "line 1: a command must follow the time (stick, press, move, release, dt, screen, pause, resume or end)"},
+        {"1 jump", "line 1: unknown command 'jump' (stick, press, move, release, dt, screen, pause, resume or end)"},
+        {"1 Stick 0 1", "line 1: unknown command 'Stick' (stick, press, move, release, dt, screen, pause, resume or end)"},
         {"1 stick 0", "line 1: stick takes two numbers, x and y"},
         {"1 stick 0 1 2", "line 1: stick takes two numbers, x and y"},
         {"1 stick up 1", "line 1: x 'up' is not a number"},
@@ -101,6 +101,17 @@ TEST(InputScriptParse, EachKindOfMalformedLineIsNamedWithItsLine) {
         {"1 move 0.5 -0.1", "line 1: move position must lie in 0..1 of the screen"},
         {"1 release 0 0", "line 1: release takes nothing after it"},
         {"1 end now", "line 1: end takes nothing after it"},
+        {"0 dt", "line 1: dt takes one number, the frame time in seconds"},
+        {"0 dt 0.01 0.02", "line 1: dt takes one number, the frame time in seconds"},
+        {"0 dt fast", "line 1: frame time 'fast' is not a number"},
+        {"0 dt 0", "line 1: the frame time must lie in 0.000001..1 seconds"},
+        {"0 dt 1.5", "line 1: the frame time must lie in 0.000001..1 seconds"},
+        {"0 screen 540", "line 1: screen takes two numbers, x and y"},
+        {"0 screen 540.5 960", "line 1: screen sides must be whole numbers of pixels from 1 to 8192"},
+        {"0 screen 0 960", "line 1: screen sides must be whole numbers of pixels from 1 to 8192"},
+        {"0 screen 540 9000", "line 1: screen sides must be whole numbers of pixels from 1 to 8192"},
+        {"0 pause now", "line 1: pause takes nothing after it"},
+        {"0 resume 1", "line 1: resume takes nothing after it"},
         {"1 end\n2 stick 0 0", "line 2: nothing may follow 'end' (line 1)"},
     };
     for (const Case& c : cases) {
@@ -119,7 +130,7 @@ TEST(InputScriptParse, ALoadedFileNamesItselfInItsErrors) {
     eng::InputScript script;
     std::string error;
     EXPECT_FALSE(eng::LoadInputScript((dir / "bad.input").string(), script, error));
-    EXPECT_EQ(error, (dir / "bad.input").string() + ": line 2: unknown command 'fly' (stick, press, move, release or end)");
+    EXPECT_EQ(error, (dir / "bad.input").string() + ": line 2: unknown command 'fly' (stick, press, move, release, dt, screen, pause, resume or end)");
     EXPECT_FALSE(eng::LoadInputScript((dir / "missing.input").string(), script, error));
     EXPECT_EQ(error, (dir / "missing.input").string() + ": cannot be read");
     std::filesystem::remove_all(dir);

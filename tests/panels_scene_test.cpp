@@ -1,66 +1,22 @@
-// The island's panels from start-up: the menu set first, a tap starts the game (and records
-// the level start), the settings panel opens and closes back into the game.
+// The island's panels from start-up: the menu set first, a tap or any first steering starts
+// the game (and records the level start) and the touch steers at once, the settings panel
+// opens and closes back into the game.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "core/panel_manager.h"
-#include "platform/input.h"
+#include "engine/input_script_player.h"
 #include "platform/log.h"
-#include "platform/ui.h"
-#include "tests/support/find_component.h"
-#include "tests/support/game_fixture.h"
+#include "player/player.h"
+#include "tests/support/island_ui.h"
 
 using StandardAssets::PanelManager;
 using StandardAssets::SA;
 
 namespace {
 
-class IslandPanels : public test::GameFixture {
-protected:
-    void SetUp() override {
-        GameFixture::SetUp();
-        eng::Input::Reset();
-        eng::Input::SetScreenSize(720, 1280);
-    }
-    void TearDown() override {
-        eng::Input::Reset();
-        GameFixture::TearDown();
-    }
-    void EnterIsland() {
-        NewWorld();
-        ASSERT_TRUE(world->LoadSceneFile("startup.json", 0));
-        for (int frame = 0; frame < 240 && world->activeSceneBuildIndex() != 1; ++frame) Step();
-        ASSERT_EQ(world->activeSceneBuildIndex(), 1);
-        Step(30);  // the fade in from black catches every touch while it runs
-        ASSERT_TRUE(world->contentErrors().empty()) << world->contentErrors()[0];
-        ASSERT_NE(PanelManager::manager, nullptr);
-    }
-    std::vector<std::string> Shown() const {
-        std::vector<std::string> shown;
-        for (const auto* p : PanelManager::manager->panels())
-            if (p->gameObject().activeSelf()) shown.push_back(StandardAssets::PanelTypeName(p->panelType));
-        return shown;
-    }
-    // A press and release at a point given as fractions of the screen.
-    void Tap(float x, float y) {
-        eng::Input::SetPointer(true, {x * 720, y * 1280});
-        Step();
-        eng::Input::SetPointer(false, {x * 720, y * 1280});
-        Step();
-    }
-    // Where a control's centre is, as fractions of the screen.
-    eng::Vec2 CentreOf(const std::string& path) const {
-        auto* rect = test::FindComponent<eng::RectTransform>(*world, path);
-        EXPECT_NE(rect, nullptr) << path;
-        if (!rect) return {0.5f, 0.5f};
-        eng::Vec2 c = rect->ScreenRect().center();
-        return {c.x / 720, c.y / 1280};
-    }
-    void TapOn(const std::string& path) {
-        eng::Vec2 c = CentreOf(path);
-        Tap(c.x, c.y);
-    }
-    using Names = std::vector<std::string>;
-};
+class IslandPanels : public test::IslandUi {};
 
 TEST_F(IslandPanels, AllNinePanelsAreFoundAndTheMenuSetShowsWithTheLevelLine) {
     EnterIsland();
@@ -73,14 +29,75 @@ TEST_F(IslandPanels, AllNinePanelsAreFoundAndTheMenuSetShowsWithTheLevelLine) {
     for (const auto& e : eng::Log::Entries()) EXPECT_EQ(e.text.find("Panel not found"), std::string::npos) << e.text;
 }
 
+TEST_F(IslandPanels, TheFirstSteeringStartsTheGameWhateverItComesFrom) {
+    eng::InputScript script;
+    std::string error;
+    ASSERT_TRUE(eng::ParseInputScript("0 stick 0 1\n", script, error)) << error;
+    struct Case {
+        const char* name;
+        std::function<void()> steer;
+    } cases[] = {
+        {"a press held on the joystick area", [] { eng::Input::SetPointer(true, {360, 400}); }},
+        {"a tap within one frame", [] {
+             eng::Input::SetPointer(true, {360, 400});
+             eng::Input::SetPointer(false, {360, 400});
+         }},
+        {"the arrow keys", [] { eng::Input::SetKeyAxis({1, 0}); }},
+        {"a scripted stick", [&] { eng::InputScriptPlayer(script).Feed(world->time().time); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EnterIsland();
+        Step(20);
+        ASSERT_FALSE(SA::IsGame()) << "nothing starts the game but the player";
+        ASSERT_EQ(Shown(), (Names{"level", "coins", "menu"}));
+        c.steer();
+        Step();
+        EXPECT_TRUE(SA::IsGame());
+        EXPECT_EQ(Shown(), (Names{"level", "coins", "game"}));
+        EXPECT_EQ(SA::SaveData->levelStarts, 1) << "one level start, as the tap makes";
+        eng::Input::Reset();
+        eng::Input::SetScreenSize(720, 1280);
+        world.reset();
+        SA::Hide::ResetRun();
+        std::filesystem::remove(SavePath());
+    }
+}
+
+TEST_F(IslandPanels, TheTouchThatStartsTheGameSteersTheAvatar) {
+    EnterIsland();
+    auto* joystick = test::FindComponent<eng::Joystick>(*world, "Canvas/Joystick");
+    ASSERT_NE(joystick, nullptr);
+    ASSERT_NE(Player::scr, nullptr);
+    const eng::Vec3 from = Player::scr->transform().position();
+    eng::Input::SetPointer(true, {360, 400});
+    Step();
+    EXPECT_TRUE(SA::IsGame());
+    EXPECT_TRUE(joystick->dragging()) << "the press went to the joystick";
+    eng::Input::SetPointer(true, {360, 520});  // drag up the screen: walk toward +z
+    Step(30);
+    EXPECT_GT(joystick->Direction().y, 0.9f);
+    EXPECT_GT(Player::scr->transform().position().z - from.z, 2.0f) << "the avatar walked in half a second";
+    eng::Input::SetPointer(false, {360, 520});
+    Step();
+    EXPECT_FALSE(joystick->dragging());
+    EXPECT_FALSE(IsShown("menu"));
+    EXPECT_TRUE(IsShown("game"));
+}
+
+TEST_F(IslandPanels, APressOnAMenuButtonDoesNotStartTheGame) {
+    EnterIsland();
+    TapOn("Canvas/MenuPanel/Upgrades/Health");
+    EXPECT_FALSE(SA::IsGame());
+    EXPECT_EQ(Shown(), (Names{"level", "coins", "menu"}));
+}
+
 TEST_F(IslandPanels, ATapStartsTheGameAndTheSettingsPanelOpensAndResumes) {
+    UseDevelopmentSettings();  // the developer panel is for development builds
     EnterIsland();
     Tap(0.5f, 0.5f);
     EXPECT_TRUE(SA::IsGame());
     EXPECT_EQ(Shown(), (Names{"level", "coins", "game"}));
-    auto* joystick = test::FindComponent<eng::Joystick>(*world, "Canvas/Joystick");
-    ASSERT_NE(joystick, nullptr);
-    EXPECT_FALSE(joystick->dragging()) << "the tap that starts the game does not steer";
 
     TapOn("Canvas/GamePanel/Settings");
     EXPECT_EQ(Shown(), (Names{"settings"}));

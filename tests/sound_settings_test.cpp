@@ -2,6 +2,8 @@
 // the island's switch, and the choice kept across a restart of the game.
 #include <gtest/gtest.h>
 
+#include "core/panel_manager.h"
+
 #include "core/sound_settings.h"
 #include "core/sound_toggle.h"
 #include "platform/ui.h"
@@ -57,7 +59,7 @@ protected:
         for (int i = 0; i < 600 && world->activeSceneBuildIndex() != 1; ++i) Step();
         ASSERT_EQ(world->activeSceneBuildIndex(), 1);
         Step(40);  // past the game manager's load at 0.5 s
-        toggle = test::FindComponent<SoundToggle>(*world, "Canvas/SoundToggle");
+        toggle = test::FindComponent<SoundToggle>(*world, "Canvas/SettingsPanel/Card/Sound");
         ASSERT_NE(toggle, nullptr);
     }
     // A new process: nothing of the last run is left but its files.
@@ -104,6 +106,7 @@ TEST_F(SoundSwitch, TheIslandPlaysTheSeaAndItsSwitchMutesIt) {
     EXPECT_EQ(toggle->label->text, "SOUND ON");
     eng::Button* button = toggle->GetComponent<eng::Button>();
     ASSERT_NE(button, nullptr);
+    StandardAssets::PanelManager::manager->SettingsPanel();  // the switch is on the settings card
     button->Click();
     EXPECT_TRUE(eng::Sound::muted());
     EXPECT_EQ(toggle->label->text, "SOUND OFF");

@@ -203,6 +203,20 @@ TEST_F(UiJoystick, PressOnAControlDoesNotMoveIt) {
     ExpectAtRest("dragged off Play");
 }
 
+TEST_F(UiJoystick, CountsThePressesItTakesATapWithinOneFrameIncluded) {
+    Input::SetPointer(true, {700, 500});
+    Input::SetPointer(false, {700, 500});
+    world.Step(1.0f / 60);
+    EXPECT_EQ(stick->presses(), 1) << "a tap that left no drag behind";
+    EXPECT_FALSE(stick->dragging());
+    Pointer(true, {540, 960});  // on Play: not the joystick's
+    Pointer(false, {540, 960});
+    EXPECT_EQ(stick->presses(), 1);
+    Pointer(true, {700, 500});
+    Pointer(true, {750, 520});  // a drag is one press however long it lasts
+    EXPECT_EQ(stick->presses(), 2);
+}
+
 TEST_F(UiJoystick, DisabledOrHiddenJoystickIgnoresPresses) {
     stick->SetEnabled(false);
     Pointer(true, {700, 500});

@@ -159,6 +159,22 @@ TEST_F(WorkerBoats, TenStillSecondsWithNoFishGiveTheSchoolUpAndFishInRangeResetT
     EXPECT_TRUE(worker->isMove);
 }
 
+TEST_F(WorkerBoats, GivingUpASchoolWithACatchWorthThrowingTakesItHome) {
+    port->OpenBoat(false);
+    ASSERT_TRUE(StepUntil([&] { return AtSchool(); }, 15));
+    Catch(2);
+    FishInRange(false);
+    ASSERT_TRUE(StepUntil([&] { return !AtSchool(); }, 11));
+    EXPECT_EQ(worker->move_type, Move::fish) << "two are not worth throwing: on to another school";
+    ASSERT_TRUE(StepUntil([&] { return AtSchool(); }, 15));
+    Catch(1);
+    FishInRange(false);
+    ASSERT_TRUE(StepUntil([&] { return worker->move_type != Move::fish; }, 11));
+    EXPECT_EQ(worker->move_type, Move::dock) << "three go home, so their schools can come back";
+    ASSERT_TRUE(StepUntil([&] { return worker->move_type == Move::idle; }, 10));
+    EXPECT_EQ(portStorage->fishList.size(), 3u);
+}
+
 TEST_F(WorkerBoats, ACrowdedPortKeepsTheBoatHomeAndStopsTheTimer) {
     port->OpenBoat(false);
     Step();

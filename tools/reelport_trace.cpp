@@ -123,6 +123,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "reelport-trace: input file: %s\n", error.c_str());
         return 2;
     }
+    const bool explicitSeconds = seconds >= 0;
     if (seconds < 0) seconds = script.endTime >= 0 ? static_cast<float>(script.endTime) : 60.0f;
 
     eng::Random::Seed(seed);
@@ -144,14 +145,20 @@ int main(int argc, char** argv) {
     PrintHeader(watched);
     const long long frames = static_cast<long long>(std::ceil(seconds / dt));
     const long long framesPerSample = std::max(1LL, static_cast<long long>(std::lround(every / dt)));
-    for (long long i = 0; i < frames; ++i) {
-        player.Feed(world.time().time);
-        world.Step(dt);
+    // A recording steps at its own frame times: it runs to its end and samples by the clock.
+    const double end = script.endTime >= 0 && !explicitSeconds ? script.endTime : seconds;
+    double nextSample = every;
+    for (long long i = 0; script.hasFrameTimes ? world.time().unscaledTime < end : i < frames; ++i) {
+        player.Feed(world.time().unscaledTime, &world);
+        world.Step(player.frameTime(dt));
         if (!world.contentErrors().empty()) {
             for (const auto& e : world.contentErrors()) std::fprintf(stderr, "  %s\n", e.c_str());
             return 2;
         }
-        if ((i + 1) % framesPerSample == 0) PrintSample(world, watched);
+        const bool sample = script.hasFrameTimes ? world.time().unscaledTime >= nextSample : (i + 1) % framesPerSample == 0;
+        if (!sample) continue;
+        PrintSample(world, watched);
+        while (nextSample <= world.time().unscaledTime) nextSample += every;
     }
     world.SendApplicationQuit();
     return 0;

@@ -1,0 +1,79 @@
+#include "autopilot/purchase.h"
+
+#include "autopilot/game_view.h"
+#include "economy/button_upgrade_script.h"
+#include "economy/dock_store.h"
+#include "economy/expandable_dock.h"
+#include "economy/port_store.h"
+#include "economy/upgrade_man.h"
+#include "economy/upgrade_stand.h"
+
+const char* Purchase::Name() const {
+    switch (kind) {
+        case Kind::none: return "nothing";
+        case Kind::upgrade:
+            if (!button) return "upgrade";
+            switch (button->Type) {
+                case ButtonType::fishing: return "fishing upgrade";
+                case ButtonType::speed: return "speed upgrade";
+                case ButtonType::capacity: return "capacity upgrade";
+            }
+            return "upgrade";
+        case Kind::boat: return "boat";
+        case Kind::dock: return "dock";
+        case Kind::workerBoat: return "worker boat";
+    }
+    return "?";
+}
+
+namespace {
+
+void Consider(Purchase& best, const Purchase& candidate) {
+    if (!best.valid() || candidate.price < best.price) best = candidate;
+}
+
+// The next worker boat for sale: the first berth not bought, once its dock stands.
+PortStore* NextBerth(const GameView& view) {
+    for (PortStore* port : view.ports())
+        if (!port->bought()) return port->gameObject().activeInHierarchy() ? port : nullptr;
+    return nullptr;
+}
+
+}  // namespace
+
+Purchase BestPurchase(const GameView& view) {
+    Purchase best;
+    if (UpgradeStand* booth = view.booth(); booth && booth->gameObject().activeInHierarchy())
+        for (ButtonUpgradeScript* b : view.upgradeButtons())
+            if (!b->isMax())
+                Consider(best, {Purchase::Kind::upgrade, b->price, b, nullptr, view.BoothVolume()});
+    if (UpgradeMan* dealer = view.dealer(); dealer && !dealer->isMax() && dealer->gameObject().activeInHierarchy())
+        Consider(best, {Purchase::Kind::boat, dealer->AskingPrice(), nullptr, nullptr,
+                        view.VolumeCentre(dealer->gameObject(), dealer->StandTag())});
+    if (ExpandableDock* harbour = view.harbour(); harbour && !harbour->isMax())
+        if (DockStore* stand = view.dockStand(); stand && stand->gameObject().activeInHierarchy())
+            Consider(best, {Purchase::Kind::dock, stand->AskingPrice(), nullptr, nullptr,
+                            view.VolumeCentre(stand->gameObject(), stand->StandTag())});
+    if (PortStore* port = NextBerth(view))
+        Consider(best, {Purchase::Kind::workerBoat, port->AskingPrice(), nullptr, port, view.PortSign(*port)});
+    return best;
+}
+
+Bought CountBought(const GameView& view) {
+    Bought b;
+    for (const ButtonUpgradeScript* button : view.upgradeButtons()) b.upgrades += button->level;
+    if (const UpgradeMan* dealer = view.dealer()) b.boats = dealer->level;
+    if (const ExpandableDock* harbour = view.harbour()) b.docks = harbour->dock_level;
+    for (const PortStore* port : view.ports()) b.workerBoats += port->bought() ? 1 : 0;
+    return b;
+}
+
+bool EverythingBought(const GameView& view) {
+    for (const ButtonUpgradeScript* b : view.upgradeButtons())
+        if (!b->isMax()) return false;
+    if (view.dealer() && !view.dealer()->isMax()) return false;
+    if (view.harbour() && !view.harbour()->isMax()) return false;
+    for (const PortStore* port : view.ports())
+        if (!port->bought()) return false;
+    return true;
+}
