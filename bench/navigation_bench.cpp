@@ -39,16 +39,21 @@ std::vector<IslandPiece> IslandPieces() {
     return pieces;
 }
 
+// The builds run on several threads: Time is wall time and CPU is the whole process's, so
+// CPU / Time is how many cores the build really had. The argument caps the threads (0: as
+// many as the builder takes on this machine, 1: the cost on one core).
 void BM_BuildIslandNavMesh(benchmark::State& state) {
     eng::NavGeometry geometry;
     for (const IslandPiece& p : IslandPieces())
         geometry.AddBox(glm::translate(eng::Mat4(1.0f), p.position), Vec3(0), p.size, p.walkable);
     eng::NavBuildSettings settings;
+    const auto threads = static_cast<unsigned>(state.range(0));
     int polygons = 0, tiles = 0;
     for (auto _ : state) {
         eng::NavMesh mesh;
         std::string error;
-        if (!eng::NavMeshBuilder::Build(geometry, settings, mesh, error)) state.SkipWithError(error.c_str());
+        if (!eng::NavMeshBuilder::Build(geometry, settings, mesh, error, nullptr, threads))
+            state.SkipWithError(error.c_str());
         polygons = mesh.polygonCount();
         tiles = mesh.tileCount();
         benchmark::DoNotOptimize(mesh);
@@ -57,7 +62,14 @@ void BM_BuildIslandNavMesh(benchmark::State& state) {
     state.counters["tiles"] = tiles;
     state.counters["cellSize"] = settings.cellSize;
 }
-BENCHMARK(BM_BuildIslandNavMesh)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_BuildIslandNavMesh)
+    ->ArgName("threads")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 // Showing a dock on the finished island: only the tiles under the dock are built again.
 void BM_IslandDockUpdate(benchmark::State& state) {
@@ -69,6 +81,7 @@ void BM_IslandDockUpdate(benchmark::State& state) {
         return g;
     };
     const eng::NavGeometry without = geometry(false), with = geometry(true);
+    const auto threads = static_cast<unsigned>(state.range(0));
     eng::NavMesh mesh;
     std::string error;
     eng::NavMeshBuilder::Build(without, {}, mesh, error);
@@ -77,7 +90,7 @@ void BM_IslandDockUpdate(benchmark::State& state) {
     for (auto _ : state) {
         shown = !shown;
         eng::NavMesh next;
-        if (!eng::NavMeshBuilder::Build(shown ? with : without, {}, next, error, &mesh))
+        if (!eng::NavMeshBuilder::Build(shown ? with : without, {}, next, error, &mesh, threads))
             state.SkipWithError(error.c_str());
         rebuilt = next.tilesBuilt();
         mesh = std::move(next);
@@ -85,7 +98,32 @@ void BM_IslandDockUpdate(benchmark::State& state) {
     state.counters["tiles"] = mesh.tileCount();
     state.counters["tilesRebuilt"] = rebuilt;
 }
-BENCHMARK(BM_IslandDockUpdate)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IslandDockUpdate)
+    ->ArgName("threads")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+
+// A rebuild with nothing changed: what gathering, hashing and linking the tiles cost alone.
+void BM_IslandRebuildUnchanged(benchmark::State& state) {
+    eng::NavGeometry geometry;
+    for (const IslandPiece& p : IslandPieces())
+        geometry.AddBox(glm::translate(eng::Mat4(1.0f), p.position), Vec3(0), p.size, p.walkable);
+    eng::NavMesh mesh;
+    std::string error;
+    eng::NavMeshBuilder::Build(geometry, {}, mesh, error);
+    int rebuilt = 0;
+    for (auto _ : state) {
+        eng::NavMesh next;
+        if (!eng::NavMeshBuilder::Build(geometry, {}, next, error, &mesh)) state.SkipWithError(error.c_str());
+        rebuilt = next.tilesBuilt();
+        mesh = std::move(next);
+    }
+    state.counters["tilesRebuilt"] = rebuilt;
+}
+BENCHMARK(BM_IslandRebuildUnchanged)->Unit(benchmark::kMillisecond);
 
 // A world with the island surface and a hundred walkers, half on paths back and forth across
 // the island, half steered by velocity (as the avatar is).

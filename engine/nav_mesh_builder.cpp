@@ -18,10 +18,12 @@ namespace {
 // More voxels than this in one build is a mistake in the settings (a sea at walker resolution).
 constexpr long long kMaxGridCells = 4096LL * 4096LL;
 // Tiles keep each region's contour short: Recast's polygon step grows steeply with contour
-// length, and one big island with holes in it is one very long contour.
-constexpr int kTileCells = 128;
+// length, and one big island with holes in it is one very long contour. Small tiles also
+// keep a local change cheap: a dock shown on the shore rebuilds a few 13 m tiles at walker
+// resolution, and a whole build costs no more than with tiles four times the area.
+constexpr int kTileCells = 64;
 // Tiles are voxelised on up to this many threads.
-constexpr std::size_t kMaxBuildThreads = 8;
+constexpr unsigned kMaxBuildThreads = 8;
 // Detour packs tile, polygon and salt into 32 bits and needs 10 for the salt.
 constexpr int kMaxTileAndPolyBits = 22;
 
@@ -129,28 +131,89 @@ struct Fnv {
     }
 };
 
-bool ObstacleReaches(const NavGeometry::Obstacle& o, const rcConfig& cfg) {
-    float minX = o.footprint[0].x, maxX = minX, minZ = o.footprint[0].z, maxZ = minZ;
-    for (int i = 1; i < o.count; ++i) {
-        minX = std::min(minX, o.footprint[i].x);
-        maxX = std::max(maxX, o.footprint[i].x);
-        minZ = std::min(minZ, o.footprint[i].z);
-        maxZ = std::max(maxZ, o.footprint[i].z);
+// A shape's extent on the ground plane.
+struct FlatBounds {
+    float minX, maxX, minZ, maxZ;
+    void Add(float x, float z) {
+        minX = std::min(minX, x);
+        maxX = std::max(maxX, x);
+        minZ = std::min(minZ, z);
+        maxZ = std::max(maxZ, z);
     }
-    return !(maxX < cfg.bmin[0] || minX > cfg.bmax[0] || maxZ < cfg.bmin[2] || minZ > cfg.bmax[2]);
+    bool Reaches(const rcConfig& cfg) const {
+        return !(maxX < cfg.bmin[0] || minX > cfg.bmax[0] || maxZ < cfg.bmin[2] || minZ > cfg.bmax[2]);
+    }
+};
+
+FlatBounds TriangleBounds(const NavGeometry& g, int t) {
+    const float* v = g.vertices().data();
+    const int* tri = g.triangles().data() + 3 * t;
+    FlatBounds b{v[3 * tri[0]], v[3 * tri[0]], v[3 * tri[0] + 2], v[3 * tri[0] + 2]};
+    for (int k = 1; k < 3; ++k) b.Add(v[3 * tri[k]], v[3 * tri[k] + 2]);
+    return b;
+}
+
+FlatBounds ObstacleBounds(const NavGeometry::Obstacle& o) {
+    FlatBounds b{o.footprint[0].x, o.footprint[0].x, o.footprint[0].z, o.footprint[0].z};
+    for (int i = 1; i < o.count; ++i) b.Add(o.footprint[i].x, o.footprint[i].z);
+    return b;
+}
+
+// What may reach each tile, sorted out once a build so no tile scans all the geometry.
+// Candidates are found a tile wider each way, so rounding never loses one; each tile still
+// tests them against its own bounds.
+struct TileBins {
+    std::vector<std::vector<int>> triangles;  // per tile: walkable ones first, then the rest
+    std::vector<std::vector<int>> obstacles;
+
+    TileBins(const NavGeometry& g, const TileGrid& grid, float border) {
+        const auto tiles = static_cast<std::size_t>(grid.countX) * static_cast<std::size_t>(grid.countZ);
+        triangles.resize(tiles);
+        obstacles.resize(tiles);
+        // Walkable triangles first, then the rest: where spans merge an obstacle's top must win.
+        for (int pass = 0; pass < 2; ++pass)
+            for (int t = 0; t < g.triangleCount(); ++t)
+                if ((g.walkable()[static_cast<std::size_t>(t)] != 0) == (pass == 0))
+                    Add(grid, border, TriangleBounds(g, t), t, triangles);
+        for (int o = 0; o < static_cast<int>(g.obstacles().size()); ++o)
+            Add(grid, border, ObstacleBounds(g.obstacles()[static_cast<std::size_t>(o)]), o, obstacles);
+    }
+
+private:
+    static void Add(const TileGrid& grid, float border, const FlatBounds& b, int item,
+                    std::vector<std::vector<int>>& bins) {
+        auto range = [&](float lo, float hi, int first, int count, int& from, int& to) {
+            from = std::max(0, static_cast<int>(std::floor((lo - border) / grid.tileWidth)) - 1 - first);
+            to = std::min(count - 1, static_cast<int>(std::floor((hi + border) / grid.tileWidth)) + 1 - first);
+        };
+        int x0, x1, z0, z1;
+        range(b.minX, b.maxX, grid.firstX, grid.countX, x0, x1);
+        range(b.minZ, b.maxZ, grid.firstZ, grid.countZ, z0, z1);
+        for (int z = z0; z <= z1; ++z)
+            for (int x = x0; x <= x1; ++x) bins[static_cast<std::size_t>(z * grid.countX + x)].push_back(item);
+    }
+};
+
+// The obstacles of a tile's bin that reach into it.
+void ObstaclesForTile(const NavGeometry& g, const std::vector<int>& candidates, const rcConfig& cfg,
+                      std::vector<int>& obstacles) {
+    obstacles.clear();
+    for (int o : candidates)
+        if (ObstacleBounds(g.obstacles()[static_cast<std::size_t>(o)]).Reaches(cfg)) obstacles.push_back(o);
 }
 
 // Everything a tile is built from: the settings, its bounds, its triangles and obstacles.
 std::uint64_t TileInputHash(const NavGeometry& g, const NavBuildSettings& s, const rcConfig& cfg,
-                            const std::vector<int>& tris, const std::vector<unsigned char>& areas) {
+                            const std::vector<int>& tris, const std::vector<unsigned char>& areas,
+                            const std::vector<int>& obstacles) {
     Fnv fnv;
     fnv.Value(s);
     fnv.Bytes(cfg.bmin, sizeof(cfg.bmin));
     fnv.Bytes(cfg.bmax, sizeof(cfg.bmax));
     for (int index : tris) fnv.Bytes(g.vertices().data() + 3 * index, 3 * sizeof(float));
     fnv.Bytes(areas.data(), areas.size());
-    for (const NavGeometry::Obstacle& o : g.obstacles()) {
-        if (!ObstacleReaches(o, cfg)) continue;
+    for (int index : obstacles) {
+        const NavGeometry::Obstacle& o = g.obstacles()[static_cast<std::size_t>(index)];
         fnv.Bytes(o.footprint.data(), static_cast<std::size_t>(o.count) * sizeof(Vec3));
         fnv.Value(o.minY);
         fnv.Value(o.maxY);
@@ -158,37 +221,57 @@ std::uint64_t TileInputHash(const NavGeometry& g, const NavBuildSettings& s, con
     return fnv.h;
 }
 
-// Triangles whose bounds reach into the tile (border included): walkable ones first, then
-// obstacles, because where spans merge an obstacle's top must win.
-void TrianglesForTile(const NavGeometry& g, const std::vector<unsigned char>& slopeOk, const rcConfig& cfg,
-                      std::vector<int>& tris, std::vector<unsigned char>& areas) {
+// The triangles of a tile's bin whose bounds reach into the tile (border included), in the
+// bin's order.
+void TrianglesForTile(const NavGeometry& g, const std::vector<unsigned char>& slopeOk,
+                      const std::vector<int>& candidates, const rcConfig& cfg, std::vector<int>& tris,
+                      std::vector<unsigned char>& areas) {
     tris.clear();
     areas.clear();
-    const float* v = g.vertices().data();
-    const int ntris = g.triangleCount();
-    for (int pass = 0; pass < 2; ++pass) {
-        for (int t = 0; t < ntris; ++t) {
-            const bool walkable = g.walkable()[static_cast<std::size_t>(t)] != 0;
-            if (walkable != (pass == 0)) continue;
-            const int* tri = g.triangles().data() + 3 * t;
-            float minX = v[3 * tri[0]], maxX = minX, minZ = v[3 * tri[0] + 2], maxZ = minZ;
-            for (int k = 1; k < 3; ++k) {
-                minX = std::min(minX, v[3 * tri[k]]);
-                maxX = std::max(maxX, v[3 * tri[k]]);
-                minZ = std::min(minZ, v[3 * tri[k] + 2]);
-                maxZ = std::max(maxZ, v[3 * tri[k] + 2]);
-            }
-            if (maxX < cfg.bmin[0] || minX > cfg.bmax[0] || maxZ < cfg.bmin[2] || minZ > cfg.bmax[2]) continue;
-            tris.insert(tris.end(), tri, tri + 3);
-            areas.push_back(walkable ? slopeOk[static_cast<std::size_t>(t)] : RC_NULL_AREA);
-        }
+    for (int t : candidates) {
+        if (!TriangleBounds(g, t).Reaches(cfg)) continue;
+        const int* tri = g.triangles().data() + 3 * t;
+        tris.insert(tris.end(), tri, tri + 3);
+        const bool walkable = g.walkable()[static_cast<std::size_t>(t)] != 0;
+        areas.push_back(walkable ? slopeOk[static_cast<std::size_t>(t)] : RC_NULL_AREA);
     }
 }
 
-void CutObstacles(BuildContext& ctx, const NavGeometry& g, const NavBuildSettings& s, const rcConfig& cfg,
-                  rcCompactHeightfield& chf) {
-    for (const NavGeometry::Obstacle& o : g.obstacles()) {
-        if (!ObstacleReaches(o, cfg)) continue;
+bool AnyWalkable(const std::vector<unsigned char>& areas) {
+    return std::any_of(areas.begin(), areas.end(), [](unsigned char a) { return a != RC_NULL_AREA; });
+}
+
+// Narrows one axis of the tile's heightfield to the cells from `lo` to `hi` (world units)
+// and a border beyond, in whole cells so the voxels stay where the full tile has them.
+void ClipAxis(float lo, float hi, float cellSize, int borderCells, float& bmin, float& bmax, int& cells) {
+    const int first = std::max(0, static_cast<int>(std::floor((lo - bmin) / cellSize)) - borderCells - 1);
+    const int last = std::min(cells, static_cast<int>(std::ceil((hi - bmin) / cellSize)) + borderCells + 1);
+    if (first >= last) return;
+    bmin += static_cast<float>(first) * cellSize;
+    cells = last - first;
+    bmax = bmin + static_cast<float>(cells) * cellSize;
+}
+
+// A tile's heightfield reaches only a border beyond the triangles on it, so a dock sticking
+// out into the sea voxelises its own few metres and not the whole tile. Nothing walkable
+// can lie in the cut-off cells: the border keeps erosion and regions as they were.
+void ClipToTriangles(const NavGeometry& g, const std::vector<int>& tris, rcConfig& cfg) {
+    const float* v = g.vertices().data();
+    float minX = cfg.bmax[0], maxX = cfg.bmin[0], minZ = cfg.bmax[2], maxZ = cfg.bmin[2];
+    for (int index : tris) {
+        minX = std::min(minX, v[3 * index]);
+        maxX = std::max(maxX, v[3 * index]);
+        minZ = std::min(minZ, v[3 * index + 2]);
+        maxZ = std::max(maxZ, v[3 * index + 2]);
+    }
+    ClipAxis(minX, maxX, cfg.cs, cfg.borderSize, cfg.bmin[0], cfg.bmax[0], cfg.width);
+    ClipAxis(minZ, maxZ, cfg.cs, cfg.borderSize, cfg.bmin[2], cfg.bmax[2], cfg.height);
+}
+
+void CutObstacles(BuildContext& ctx, const NavGeometry& g, const NavBuildSettings& s,
+                  const std::vector<int>& obstacles, rcCompactHeightfield& chf) {
+    for (int index : obstacles) {
+        const NavGeometry::Obstacle& o = g.obstacles()[static_cast<std::size_t>(index)];
         std::array<float, 8 * 3> verts{};
         for (int i = 0; i < o.count; ++i) {
             verts[3 * i] = o.footprint[i].x;
@@ -211,7 +294,8 @@ bool Fail(std::string& error, const std::string& what, const BuildContext& ctx) 
 
 // Voxelises one tile into Detour tile data; `out` stays empty when nothing on it can be walked.
 bool BuildTile(BuildContext& ctx, const NavGeometry& g, const NavBuildSettings& s, rcConfig cfg,
-               const std::vector<int>& tris, const std::vector<unsigned char>& areas, int tileX, int tileZ,
+               const std::vector<int>& tris, const std::vector<unsigned char>& areas,
+               const std::vector<int>& obstacles, int tileX, int tileZ,
                std::vector<unsigned char>& out, int& polygons, std::string& error) {
     if (areas.empty()) return true;
     std::unique_ptr<rcHeightfield, HeightfieldFree> hf(rcAllocHeightfield());
@@ -229,7 +313,7 @@ bool BuildTile(BuildContext& ctx, const NavGeometry& g, const NavBuildSettings& 
         return Fail(error, "could not build the compact heightfield", ctx);
     hf.reset();
     // Cut obstacles before eroding, so the agent radius keeps clear of them as of walls.
-    CutObstacles(ctx, g, s, cfg, *chf);
+    CutObstacles(ctx, g, s, obstacles, *chf);
     if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf)) return Fail(error, "could not erode the walkable area", ctx);
     if (!rcBuildDistanceField(&ctx, *chf)) return Fail(error, "could not build the distance field", ctx);
     if (!rcBuildRegions(&ctx, *chf, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea))
@@ -295,6 +379,7 @@ struct TileJob {
     int worldX = 0, worldZ = 0;
     std::vector<int> tris;
     std::vector<unsigned char> areas;
+    std::vector<int> obstacles;
     std::size_t tile = 0;  // index of the mesh tile it fills
     std::vector<unsigned char> data;
     int polygons = 0;
@@ -302,7 +387,8 @@ struct TileJob {
 };
 
 // Runs the jobs on a few threads; each job writes only to itself.
-bool BuildTiles(const NavGeometry& g, const NavBuildSettings& s, std::vector<TileJob>& jobs, std::string& error) {
+bool BuildTiles(const NavGeometry& g, const NavBuildSettings& s, std::vector<TileJob>& jobs, unsigned threadLimit,
+                std::string& error) {
     std::atomic<std::size_t> next{0};
     auto work = [&] {
         BuildContext ctx;
@@ -311,12 +397,12 @@ bool BuildTiles(const NavGeometry& g, const NavBuildSettings& s, std::vector<Til
             // A thread's context outlives its jobs: an earlier tile's Recast error must not
             // reach this tile's message (which thread took which tile is down to the scheduler).
             ctx.lastError.clear();
-            BuildTile(ctx, g, s, job.cfg, job.tris, job.areas, job.worldX, job.worldZ, job.data, job.polygons,
-                      job.error);
+            BuildTile(ctx, g, s, job.cfg, job.tris, job.areas, job.obstacles, job.worldX, job.worldZ, job.data,
+                      job.polygons, job.error);
         }
     };
-    const std::size_t threads =
-        std::min<std::size_t>({jobs.size(), std::max(1u, std::thread::hardware_concurrency()), kMaxBuildThreads});
+    if (threadLimit == 0) threadLimit = std::min<unsigned>(std::max(1u, std::thread::hardware_concurrency()), kMaxBuildThreads);
+    const std::size_t threads = std::min<std::size_t>(jobs.size(), threadLimit);
     std::vector<std::thread> helpers;
     for (std::size_t i = 1; i < threads; ++i) helpers.emplace_back(work);
     work();
@@ -338,7 +424,7 @@ int Bits(int count) {
 }  // namespace
 
 bool NavMeshBuilder::Build(const NavGeometry& geometry, const NavBuildSettings& settings, NavMesh& out,
-                           std::string& error, const NavMesh* previous) {
+                           std::string& error, const NavMesh* previous, unsigned threads) {
     if (!CheckSettings(settings, error)) return false;
     if (!geometry.HasWalkableTriangle()) {
         error = "no walkable geometry to build from";
@@ -374,6 +460,7 @@ bool NavMeshBuilder::Build(const NavGeometry& geometry, const NavBuildSettings& 
     auto impl = std::make_unique<NavMesh::Impl>();
     std::vector<TileJob> jobs;
     const float border = static_cast<float>(cfg.borderSize) * cfg.cs;
+    const TileBins bins(geometry, grid, border);
     for (int tz = 0; tz < grid.countZ; ++tz) {
         for (int tx = 0; tx < grid.countX; ++tx) {
             // From the world index alone, so a tile's bounds are bit-for-bit the same in every build.
@@ -388,13 +475,17 @@ bool NavMeshBuilder::Build(const NavGeometry& geometry, const NavBuildSettings& 
             job.cfg.bmax[0] = static_cast<float>(worldX + 1) * grid.tileWidth + border;
             job.cfg.bmax[1] = bmax[1];
             job.cfg.bmax[2] = static_cast<float>(worldZ + 1) * grid.tileWidth + border;
-            TrianglesForTile(geometry, slopeOk, job.cfg, job.tris, job.areas);
-            if (job.areas.empty()) continue;
+            const auto bin = static_cast<std::size_t>(tz * grid.countX + tx);
+            TrianglesForTile(geometry, slopeOk, bins.triangles[bin], job.cfg, job.tris, job.areas);
+            // Only obstacles, or floors too steep or facing down: nothing can be walked on.
+            if (!AnyWalkable(job.areas)) continue;
             job.tile = impl->tiles.size();
             NavMesh::Impl::Tile tile;
             tile.worldX = worldX;
             tile.worldZ = worldZ;
-            tile.inputHash = TileInputHash(geometry, settings, job.cfg, job.tris, job.areas);
+            ObstaclesForTile(geometry, bins.obstacles[bin], job.cfg, job.obstacles);
+            tile.inputHash = TileInputHash(geometry, settings, job.cfg, job.tris, job.areas, job.obstacles);
+            ClipToTriangles(geometry, job.tris, job.cfg);
             if (const NavMesh::Impl::Tile* same = reusable(tile.worldX, tile.worldZ, tile.inputHash)) {
                 tile.data = same->data;
                 tile.polygons = same->polygons;
@@ -406,7 +497,7 @@ bool NavMeshBuilder::Build(const NavGeometry& geometry, const NavBuildSettings& 
     }
     // ...and voxelise the rest side by side: tiles share nothing but the read-only input.
     impl->tilesBuilt = static_cast<int>(jobs.size());
-    if (!BuildTiles(geometry, settings, jobs, error)) return false;
+    if (!BuildTiles(geometry, settings, jobs, threads, error)) return false;
     for (TileJob& job : jobs) {
         impl->tiles[job.tile].data = std::move(job.data);
         impl->tiles[job.tile].polygons = job.polygons;

@@ -257,6 +257,44 @@ TEST(NavigationBuild, ARebuildRedoesOnlyTheTilesWhoseInputChanged) {
     EXPECT_EQ(again.tilesBuilt(), again.tileCount());
 }
 
+TEST(NavigationBuild, APierOutIntoTheSeaIsWalkableToItsEnd) {
+    // A 30 m pier off the ground's east edge: its far tiles hold nothing but the pier.
+    struct Case {
+        const char* name;
+        float z;  // across the pier, so it lies at other places in its tiles
+    };
+    for (const Case c : {Case{"on the axis", 0.0f}, Case{"off the axis", 6.3f}, Case{"near the corner", -8.7f}}) {
+        SCOPED_TRACE(c.name);
+        NavGeometry g;
+        AddGround(g);
+        g.AddBox(At({25, -0.5f, c.z}), {0, 0, 0}, {30, 1, 2}, true);
+        NavMesh mesh = Build(g);
+        NavLocation start, end;
+        ASSERT_TRUE(mesh.FindNearest({0, 0, 0}, {1, 1, 1}, start));
+        ASSERT_TRUE(mesh.FindNearest({45, 0, c.z}, {6, 1, 1}, end));
+        // Eroded by the radius at its end, as the ground is at its edge.
+        EXPECT_NEAR(end.position.x, 40.0f - 0.5f - 0.2f, 0.2f);
+        EXPECT_NEAR(end.position.z, c.z, 0.2f);
+        NavPath path;
+        ASSERT_TRUE(mesh.FindPath(start, end, path));
+        EXPECT_TRUE(path.complete);
+        // Over the ground to the pier's root, then along it.
+        EXPECT_NEAR(PathLength(mesh, start, path), std::hypot(10.0f, c.z) + end.position.x - 10.0f, 0.5f);
+    }
+}
+
+TEST(NavigationBuild, TilesWithNothingWalkableAreNotVoxelised) {
+    // A crate far out on its own: no tile is built for it, and it changes nothing.
+    NavGeometry g;
+    AddGround(g);
+    const NavMesh alone = Build(g);
+    g.AddBox(At({80, 1, 80}), {0, 0, 0}, {2, 2, 2}, false);
+    const NavMesh withCrate = Build(g);
+    EXPECT_EQ(withCrate.tilesBuilt(), withCrate.tileCount());
+    EXPECT_EQ(withCrate.tileCount(), alone.tileCount());
+    EXPECT_EQ(withCrate.polygonCount(), alone.polygonCount());
+}
+
 TEST(NavigationGeometry, HashFollowsEveryInput) {
     auto make = [](float groundTop, bool dockWalkable, float crateX) {
         NavGeometry g;
