@@ -258,17 +258,23 @@ void ClipAxis(float lo, float hi, float cellSize, int borderCells, float& bmin, 
 // A tile's heightfield reaches only a border beyond the triangles on it, so a dock sticking
 // out into the sea voxelises its own few metres and not the whole tile. Nothing walkable
 // can lie in the cut-off cells: the border keeps erosion and regions as they were.
-void ClipToTriangles(const NavGeometry& g, const std::vector<int>& tris, rcConfig& cfg) {
+// Its top is the agent's height above its own highest triangle, so something rising on
+// another tile leaves this one (and its hash) as it was. The bottom stays the whole
+// geometry's, the one height grid every tile's voxels sit on.
+void FitToTriangles(const NavGeometry& g, const NavBuildSettings& s, const std::vector<int>& tris, rcConfig& cfg) {
     const float* v = g.vertices().data();
     float minX = cfg.bmax[0], maxX = cfg.bmin[0], minZ = cfg.bmax[2], maxZ = cfg.bmin[2];
+    float maxY = v[3 * tris[0] + 1];
     for (int index : tris) {
         minX = std::min(minX, v[3 * index]);
         maxX = std::max(maxX, v[3 * index]);
+        maxY = std::max(maxY, v[3 * index + 1]);
         minZ = std::min(minZ, v[3 * index + 2]);
         maxZ = std::max(maxZ, v[3 * index + 2]);
     }
     ClipAxis(minX, maxX, cfg.cs, cfg.borderSize, cfg.bmin[0], cfg.bmax[0], cfg.width);
     ClipAxis(minZ, maxZ, cfg.cs, cfg.borderSize, cfg.bmin[2], cfg.bmax[2], cfg.height);
+    cfg.bmax[1] = maxY + s.agentHeight;
 }
 
 void CutObstacles(BuildContext& ctx, const NavGeometry& g, const NavBuildSettings& s,
@@ -480,7 +486,6 @@ bool NavMeshBuilder::Build(const NavGeometry& geometry, const NavBuildSettings& 
             job.cfg.bmin[1] = bmin[1];
             job.cfg.bmin[2] = static_cast<float>(worldZ) * grid.tileWidth - border;
             job.cfg.bmax[0] = static_cast<float>(worldX + 1) * grid.tileWidth + border;
-            job.cfg.bmax[1] = bmax[1];
             job.cfg.bmax[2] = static_cast<float>(worldZ + 1) * grid.tileWidth + border;
             const auto bin = static_cast<std::size_t>(tz * grid.countX + tx);
             TrianglesForTile(geometry, slopeOk, bins, bin, job.cfg, job.tris, job.areas);
@@ -491,8 +496,8 @@ bool NavMeshBuilder::Build(const NavGeometry& geometry, const NavBuildSettings& 
             tile.worldX = worldX;
             tile.worldZ = worldZ;
             ObstaclesForTile(bins, bin, job.cfg, job.obstacles);
+            FitToTriangles(geometry, settings, job.tris, job.cfg);
             tile.inputHash = TileInputHash(geometry, settings, job.cfg, job.tris, job.areas, job.obstacles);
-            ClipToTriangles(geometry, job.tris, job.cfg);
             if (const NavMesh::Impl::Tile* same = reusable(tile.worldX, tile.worldZ, tile.inputHash)) {
                 tile.data = same->data;
                 tile.polygons = same->polygons;
