@@ -35,5 +35,7 @@ struct AppOptions {
 
 // Exit code of a run whose autopilot got stuck.
 constexpr int kAutopilotStuck = 3;
+// Exit code of a run that --check stopped at a broken economy invariant.
+constexpr int kInvariantBroken = 4;
 // An autopilot run with no length ends when everything is bought, or after this long.
 constexpr double kAutopilotLongestRun = 4 * 3600.0;

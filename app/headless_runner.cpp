@@ -40,15 +40,15 @@ bool FinishRecording(const AppOptions& options, const eng::World& world) {
 int RunHeadless(const AppOptions& options, eng::World& world, const std::function<bool()>& afterStep) {
     eng::InputScriptPlayer script(options.input);
     std::unique_ptr<Autopilot> autopilot = options.autopilot ? std::make_unique<Autopilot>() : nullptr;
+    int code = 0;
     for (long long i = 0; !RunOver(options, i, world.time().unscaledTime) && !QuitSignals::received(); ++i) {
         script.Feed(world.time().unscaledTime, &world);
         if (autopilot) {
             autopilot->Feed(world);
             if (autopilot->stuck()) {
                 std::fprintf(stderr, "%s\n", autopilot->stuckReport().c_str());
-                world.SendApplicationQuit();
-                FinishRecording(options, world);  // the stuck run replays to where it stuck
-                return kAutopilotStuck;
+                code = kAutopilotStuck;  // the recording and the report still finish
+                break;
             }
             if (UntilBought(options) && autopilot->everythingBought()) break;
         }
@@ -63,5 +63,6 @@ int RunHeadless(const AppOptions& options, eng::World& world, const std::functio
         if (afterStep && !afterStep()) break;
     }
     world.SendApplicationQuit();
-    return FinishRecording(options, world) ? 0 : 1;
+    if (!FinishRecording(options, world)) return 1;
+    return code;
 }

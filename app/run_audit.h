@@ -13,9 +13,6 @@
 
 class RunAudit {
 public:
-    // The exit code of a run stopped by a broken invariant.
-    static constexpr int kInvariantBroken = 3;
-
     RunAudit(const AppOptions& options, eng::World& world);
     // False with `error` when the report folder cannot be written.
     bool Open(std::string& error);

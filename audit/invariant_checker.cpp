@@ -84,7 +84,8 @@ bool InvariantChecker::CheckMoney() {
 
 bool InvariantChecker::CheckPlaces() {
     if (now_.tokensListedTwice > 0)
-        return Fail("no token in two places", Counts("%d tokens are listed twice in the token pools", now_.tokensListedTwice));
+        return Fail("no token in two places",
+                    Counts("%d entries of the token pools name a token listed before", now_.tokensListedTwice));
     if (now_.fishInTwoPlaces)
         return Fail("no token in two places",
                     Counts("fish %s lies in two places (boat piles and quays)", now_.fishInTwoPlaces->gameObject().name.c_str()));

@@ -12,6 +12,10 @@ namespace {
 
 // Stepping out of a stand's volume: this far from where it stood.
 constexpr float kLeaveDistance = 3.5f;
+// Standing this near a volume's goal point counts as inside it.
+constexpr float kInsideSlack = 0.5f;
+// Game seconds inside a volume with nothing happening before it steps out and back in.
+constexpr double kReenterAfter = 4.0;
 
 std::string Where(eng::Vec3 p) {
     char text[64];
@@ -41,12 +45,28 @@ void Autopilot::Feed(eng::World& world) {
         goal_ = next;
         watch_.NewGoal(DistanceToGoal());
     }
+    StepOutWhenNothingHappens(now);
     if (goal_.kind == Goal::Kind::booth)
         UseBooth(now);
     else
         Steer(now);
     watch_.Observe(now, {view_.CarriedFish(), view_.SoldFish(), view_.BankedMoney(), bought_.total()}, DistanceToGoal());
     if (watch_.stuck(now)) ReportStuck(now);
+}
+
+void Autopilot::StepOutWhenNothingHappens(double now) {
+    const bool volume = goal_.kind == Goal::Kind::sell || goal_.kind == Goal::Kind::collect ||
+                        goal_.kind == Goal::Kind::pickUp || goal_.kind == Goal::Kind::buy ||
+                        goal_.kind == Goal::Kind::board;
+    if (!volume || goal_.sail || mustLeave_) return;
+    if (FlatDistance(view_.AvatarPosition(), goal_.target) > goal_.arriveWithin + kInsideSlack) return;
+    // A volume acts on entering: standing in one that did nothing (fish laid on a quay after
+    // the avatar came, a stand it entered before it could pay) wants a step out and back in.
+    if (now - watch_.lastProgress() < kReenterAfter || now - lastStepOut_ < kReenterAfter) return;
+    leaveFrom_ = goal_.target;
+    mustLeave_ = true;
+    lastStepOut_ = now;
+    steering_.Reset();
 }
 
 void Autopilot::NoteProgress(double now) {
@@ -91,7 +111,7 @@ void Autopilot::Steer(double now) {
             mustLeave_ = false;
         } else {
             // Straight back out, away from the stand's middle.
-            eng::Vec3 away = from - goal_.target;
+            eng::Vec3 away = from - leaveFrom_;
             away.y = 0;
             const float length = glm::length(away);
             stick = length > 1e-3f ? eng::Vec2(away.x, away.z) / length : eng::Vec2(0, -1);

@@ -32,6 +32,7 @@ public:
 private:
     void Steer(double now);
     void UseBooth(double now);
+    void StepOutWhenNothingHappens(double now);
     void NoteProgress(double now);
     void ReportStuck(double now);
     float DistanceToGoal() const;
@@ -52,4 +53,5 @@ private:
     // before entering it again counts.
     eng::Vec3 leaveFrom_{0, 0, 0};
     bool mustLeave_ = false;
+    double lastStepOut_ = -1e9;
 };

@@ -76,8 +76,11 @@ void GameView::Index(eng::World& world) {
         root->GetComponentsInChildren(surfaces_, true);
         root->GetComponentsInChildren(colliders, true);
     }
+    volumes_.clear();
     for (const eng::Collider* c : colliders) {
-        if (!c->gameObject().CompareTag("octopus") || !c->isTrigger) continue;
+        if (!c->isTrigger || c->gameObject().CompareTag("Untagged")) continue;
+        volumes_.push_back(c);
+        if (!c->gameObject().CompareTag("octopus")) continue;
         const eng::Bounds b = c->bounds();
         dangers_.push_back(b.center());
         dangerRadii_.push_back(std::max(b.extents().x, b.extents().z));
@@ -147,10 +150,11 @@ int GameView::CatchableFish(const FishPart& school) {
 }
 
 eng::Vec3 GameView::VolumeCentre(const eng::GameObject& object, const char* tag) const {
-    scratch_.clear();
-    object.GetComponentsInChildren(scratch_, true);
-    for (const eng::Collider* c : scratch_)
-        if (c->isTrigger && c->gameObject().CompareTag(tag)) return c->bounds().center();
+    for (const eng::Collider* c : volumes_) {
+        if (!c->gameObject().CompareTag(tag)) continue;
+        for (const eng::Transform* t = &c->transform(); t; t = t->parent())
+            if (t == &object.transform()) return c->bounds().center();
+    }
     return object.transform().position();
 }
 

@@ -120,7 +120,9 @@ private:
     std::vector<eng::NavMeshSurface*> surfaces_;
     std::vector<eng::Vec3> dangers_;
     std::vector<float> dangerRadii_;
-    mutable std::vector<eng::Collider*> scratch_;  // reused: reading a volume allocates nothing
+    // The scene's tagged trigger volumes, found once: a stand's is looked up among them
+    // every frame, not searched for below the stand (the market alone has hundreds of items).
+    std::vector<const eng::Collider*> volumes_;
     int walkAgentType_ = 0;
     int seaAgentType_ = 0;
 };

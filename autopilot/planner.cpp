@@ -132,7 +132,7 @@ Goal Planner::DockIn(const GameView& view) const {
         }
     }
     if (!best) return Make(Goal::Kind::wait, boat, true, 0, "wait", "a dock to sail into");
-    return Make(Goal::Kind::dock, view.DockVolume(*best), true, 1.0f, "sail into a dock", "to be put ashore");
+    return Make(Goal::Kind::dock, view.DockVolume(*best), true, 1.0f, "sail into a dock", "the avatar to be put ashore");
 }
 
 Goal Planner::Fish(const GameView&, FishPart& school) const {

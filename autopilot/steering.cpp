@@ -25,6 +25,8 @@ float FlatDistance(eng::Vec3 a, eng::Vec3 b) { return std::hypot(a.x - b.x, a.z 
 
 void Steering::Reset() {
     nextPlan_ = -1;
+    stillSince_ = -1;
+    sidestepUntil_ = -1;
     corners_.count = 0;
     corner_ = 0;
 }
@@ -38,7 +40,23 @@ eng::Vec2 Steering::Toward(const eng::NavMesh* mesh, eng::Vec3 from, eng::Vec3 g
     // Past the last corner, straight at the goal itself: a stand's volume may stick out past
     // the mesh's edge.
     const eng::Vec3 target = corner_ < corners_.count ? corners_.points[corner_] : goal;
-    return FlatDirection(from, target);
+    return Unblock(from, FlatDirection(from, target), now);
+}
+
+eng::Vec2 Steering::Unblock(eng::Vec3 from, eng::Vec2 stick, double now) {
+    if (now < sidestepUntil_) return sidestep_;
+    if (FlatDistance(from, lastFrom_) > 0.05f) {
+        lastFrom_ = from;
+        stillSince_ = now;
+        return stick;
+    }
+    if (now - stillSince_ < kBlockedAfter) return stick;
+    sidestep_ = glm::normalize(eng::Vec2(-stick.y, stick.x) * side_ - stick * 0.5f);
+    side_ = -side_;
+    sidestepUntil_ = now + kSidestepTime;
+    stillSince_ = sidestepUntil_;
+    nextPlan_ = sidestepUntil_;  // plan afresh from wherever the step ends
+    return sidestep_;
 }
 
 void Steering::Plan(const eng::NavMesh* mesh, eng::Vec3 from, eng::Vec3 goal) {

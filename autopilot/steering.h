@@ -10,6 +10,8 @@ class Steering {
 public:
     static constexpr double kReplanPeriod = 0.25;  // game seconds between two plans
     static constexpr float kCornerReached = 0.4f;  // metres: on to the next corner
+    static constexpr double kBlockedAfter = 0.75;  // game seconds pushing without moving
+    static constexpr double kSidestepTime = 0.6;   // game seconds of a sidestep
 
     // Forgets the plan: the next call plans from scratch.
     void Reset();
@@ -23,6 +25,15 @@ public:
 
 private:
     void Plan(const eng::NavMesh* mesh, eng::Vec3 from, eng::Vec3 goal);
+    // Pushing against something the mesh does not show (a boat at its berth, an edge the
+    // agent slid into): a short step to one side, then the other side the next time.
+    eng::Vec2 Unblock(eng::Vec3 from, eng::Vec2 stick, double now);
+
+    eng::Vec3 lastFrom_{0, 0, 0};
+    double stillSince_ = -1;
+    double sidestepUntil_ = -1;
+    eng::Vec2 sidestep_{0, 0};
+    float side_ = 1;
 
     eng::NavPath path_;
     eng::NavCorners corners_;

@@ -140,7 +140,8 @@ void AiBoatController::MoveControl() {
             break;
         case MoveType::dock: {
             const eng::Vec3 d = startPos - transform().position();
-            if (own && own->fishCount >= kLeastDelivery && eng::SqrMagnitude(d) < kHomeSqrDistance) ThrowFishBasket();
+            const int least = givenUp_ ? 1 : kLeastDelivery;  // a part load it gave up with goes too
+            if (own && own->fishCount >= least && eng::SqrMagnitude(d) < kHomeSqrDistance) ThrowFishBasket();
             break;
         }
         case MoveType::idle: break;
@@ -158,14 +159,16 @@ void AiBoatController::FishAreaControl() {
     // Not reset on giving up: every still frame without fish picks again until some are found.
     emptyAreaTime_ += eng::Time::deltaTime();
     if (emptyAreaTime_ < kGiveUpTime) return;
-    // A boat giving up a school with a catch worth throwing takes it home: fish kept in a
+    // A boat giving up a school with any catch takes it home and throws it: fish kept in a
     // hold stay alive, and a school comes back only once all its fish have died, so boats
-    // wandering with part loads could leave the whole sea without a fish to catch.
+    // wandering with part loads leave the whole sea without a fish to catch.
     const Storage* own = BoatStorage();
-    if (move_type == MoveType::fish && own && own->fishCount >= kLeastDelivery)
+    if (move_type == MoveType::fish && own && own->fishCount > 0) {
+        givenUp_ = true;
         Movement(MoveType::dock);
-    else
+    } else {
         TargetControl();
+    }
 }
 
 // ---------------------------------------------------------------- delivery
@@ -176,6 +179,7 @@ void AiBoatController::ThrowFishBasket() {
     if (!own || !port || !currentBoat) return;
     if (once_throw_ && PortFish() > kPortHoldBack) return;
     once_throw_ = true;
+    givenUp_ = false;
     move_type = MoveType::idle;
     if (!clear_active_) StartRoutine(clearList());
     // The pile is handed over at once: a second call within the clearing time hands over

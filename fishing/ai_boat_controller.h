@@ -68,6 +68,7 @@ private:
     float emptyAreaTime_ = 0;
     bool areaControl_ = false;
     bool once_throw_ = false;
+    bool givenUp_ = false;  // sent home by giving up a school: any catch is thrown
 };
 
 std::span<const char* const> EnumNames(AiBoatController::MoveType);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Makes the economy report page of a `reelport --report DIR` run: money.png (banked and
 # carried money over game time, each purchase marked), purchases.png (when each purchase
-# was made and what it cost) and report.md, which shows both and lists the purchases.
+# was made and what it cost), fish.png (where the fish are) and report.md, which shows
+# them and lists the purchases.
 # Needs gnuplot (Debian: gnuplot-nox); without it, says so and exits 3.
 set -euo pipefail
 dir="${1:?usage: economy-report.sh DIR (the folder a --report run wrote)}"
@@ -45,6 +46,20 @@ if ($rows > 0 && $bought > 0) {
   set xrange [0:1]; set yrange [0:1]
   plot 1/0 title "no samples"
 } }
+set output "$dir/fish.png"
+set title "Fish over time"
+set ylabel "fish"
+if ($rows > 0) {
+  plot "$samples" using (\$1/60):4 skip 1 with lines lw 2 title "caught in all", \
+       "$samples" using (\$1/60):5 skip 1 with lines lw 2 title "sold in all", \
+       "$samples" using (\$1/60):6 skip 1 with lines title "carried", \
+       "$samples" using (\$1/60):7 skip 1 with lines title "in worker holds", \
+       "$samples" using (\$1/60):8 skip 1 with lines title "on quays"
+} else {
+  set xrange [0:1]; set yrange [0:1]
+  plot 1/0 title "no samples"
+}
+set autoscale
 set output "$dir/purchases.png"
 set title "Purchases: when and for how much"
 set ylabel "price"
@@ -69,6 +84,8 @@ GNUPLOT
   echo "![Money over time](money.png)"
   echo
   echo "![Purchases](purchases.png)"
+  echo
+  echo "![Fish over time](fish.png)"
   echo
   echo "| game time | purchase | level | price |"
   echo "|---|---|---|---|"

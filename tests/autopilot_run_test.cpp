@@ -42,7 +42,8 @@ TEST(AutopilotRun, FromAFreshSaveItFinishesTheTutorialAndMakesItsFirstPurchase) 
 }
 
 TEST(AutopilotRun, AGoalItCannotReachStopsTheRunWithWhereAndWhy) {
-    // The island with its home dock far out at sea: the walk to the boat never gets there.
+    // The island with its home dock far out at sea, away from the boat and the island's
+    // paths: the first loop cannot be played to its end.
     const auto content = test::MakeTempDir("autopilot-unreachable");
     std::filesystem::copy(REELPORT_CONTENT_DIR_FOR_TESTS, content, std::filesystem::copy_options::recursive);
     const auto world = content / "resources/Island/World.json";
@@ -62,8 +63,11 @@ TEST(AutopilotRun, AGoalItCannotReachStopsTheRunWithWhereAndWhy) {
     ASSERT_TRUE(std::regex_search(run.output, m, std::regex("autopilot: stuck at ([0-9.]+) s: no progress for 60 s")))
         << run.output;
     EXPECT_LT(std::stod(m[1]), 120) << "a minute after the last step closer";
-    EXPECT_NE(run.output.find("on foot; goal: board the boat at (0.0,"), std::string::npos) << run.output;
-    EXPECT_NE(run.output.find("waiting for the boarding bar to fill"), std::string::npos) << run.output;
+    // Where it stands, what it was after and how far off, and what it waited for.
+    EXPECT_TRUE(std::regex_search(run.output, std::regex("the avatar stands at \\(-?[0-9.]+, -?[0-9.]+, -?[0-9.]+\\) "
+                                                         "(on foot|aboard the boat); goal: [a-z ]+ at \\([-0-9., ]+\\), "
+                                                         "[0-9.]+ m away.*; waiting for [a-z ]+")))
+        << run.output;
     EXPECT_NE(run.output.find("progress saved"), std::string::npos) << "the game still quits and saves";
     std::filesystem::remove_all(content);
     std::filesystem::remove_all(data);

@@ -165,6 +165,7 @@ TEST_F(EconomyReportRunTest, TheScriptMakesThePageWithBothPlotsOrSaysGnuplotIsMi
     }
     EXPECT_TRUE(IsPng(reportDir / "money.png"));
     EXPECT_TRUE(IsPng(reportDir / "purchases.png"));
+    EXPECT_TRUE(IsPng(reportDir / "fish.png"));
     const std::string page = test::ReadFile(reportDir / "report.md");
     EXPECT_NE(page.find("![Money over time](money.png)"), std::string::npos) << page;
     EXPECT_NE(page.find("![Purchases](purchases.png)"), std::string::npos) << page;
@@ -193,6 +194,30 @@ TEST_F(EconomyReportRunTest, AReportFolderThatCannotBeMadeIsRefusedBeforeTheGame
     EXPECT_EQ(run.code, 2) << run.output;
     EXPECT_NE(run.output.find("--report"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("progress loaded"), std::string::npos) << "the game did not start";
+}
+
+TEST_F(EconomyReportRunTest, ACheckedRunStopsAtTheFirstBrokenRuleWithItsMessageAndExitCode4) {
+    // Content whose coin pool names one coin twice: a token in two places from the start.
+    contentDir = test::MakeTempDir("content");
+    std::filesystem::copy(REELPORT_CONTENT_DIR_FOR_TESTS, contentDir, std::filesystem::copy_options::recursive);
+    const std::filesystem::path economy = contentDir / "resources/Island/Economy.json";
+    std::string text = test::ReadFile(economy);
+    const std::string second = R"("Pools/Coins/Coin001")";
+    ASSERT_NE(text.find(second), std::string::npos);
+    text.replace(text.find(second), second.size(), R"("Pools/Coins/Coin000")");
+    test::WriteFile(economy, text);
+    const std::string args = "--headless --seconds 5 --data-dir '" + dataDir.string() + "' --content-dir '" + contentDir.string() + "'";
+
+    const test::ProgramRun checked = test::RunProgram("reelport", args + " --check");
+    EXPECT_EQ(checked.code, 4) << checked.output;
+    EXPECT_NE(checked.output.find("reelport: invariant broken at frame "), std::string::npos) << checked.output;
+    EXPECT_NE(checked.output.find("no token in two places: 1 entries of the token pools name a token listed before"),
+              std::string::npos)
+        << checked.output;
+    // Found at the first frame checked: the one the island loaded its progress in.
+    EXPECT_NE(checked.output.find("progress loaded"), std::string::npos);
+    // Unchecked, the same content plays its five seconds.
+    EXPECT_EQ(test::RunProgram("reelport", args).code, 0);
 }
 
 TEST_F(EconomyReportRunTest, TheProgressLineShowsOnATerminalAndNotThroughAPipe) {

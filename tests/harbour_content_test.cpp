@@ -137,7 +137,7 @@ TEST_F(ShippedHarbour, BoughtWorkerBoatsFishAndBringTheirCatchHome) {
         EXPECT_TRUE(workers.back()->myAgent->isOnNavMesh()) << port->gameObject().name;
     }
     // Four minutes of play: each boat sails out, fills its hold (or gives up a school with a
-    // part load worth throwing) and throws the catch to its quay.
+    // part load) and throws the catch to its quay.
     std::vector<int> delivered(4, 0);
     std::vector<float> farthest(4, 0);
     for (int frame = 0; frame < 60 * 240; ++frame) {
@@ -151,7 +151,7 @@ TEST_F(ShippedHarbour, BoughtWorkerBoatsFishAndBringTheirCatchHome) {
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE("port " + std::to_string(i + 1));
         EXPECT_GT(farthest[i], 10) << "sailed out";
-        EXPECT_GE(delivered[i], AiBoatController::kLeastDelivery) << "a catch laid out on the quay";
+        EXPECT_GE(delivered[i], 1) << "a catch laid out on the quay";
     }
 }
 

@@ -350,6 +350,20 @@ TEST_F(ShippedGameTest, IslandAfterTheFadeShowsTheWorldAndTheHud) {
     EXPECT_LT(Brightness(bar) + 100, Brightness(below)) << Show(bar) << " vs " << Show(below);
 }
 
+TEST_F(ShippedGameTest, AWindowRunWritesItsEconomyReportAndIsChecked) {
+    const fs::path report = dir_ / "report";
+    ASSERT_EQ(Run("--fixed-step --frames 150 --size 180x320 --check --report '" + report.string() + "'"), 0) << output_;
+    std::ifstream samples(report / "samples.csv");
+    std::string header, row;
+    ASSERT_TRUE(std::getline(samples, header));
+    EXPECT_TRUE(header.starts_with("time,banked,carried,")) << header;
+    int rows = 0;
+    while (std::getline(samples, row)) ++rows;
+    // The progress loads at about 0.6 s: a sample a second from there, and the last frame's.
+    EXPECT_GE(rows, 2);
+    EXPECT_TRUE(fs::exists(report / "events.csv"));
+}
+
 TEST_F(ShippedGameTest, ClosingTheWindowWritesTheSave) {
     const fs::path save = dir_ / "data" / "save.data";
     // Stepped by the frame, not the clock: 150 frames are 2.5 s of game time on any machine.

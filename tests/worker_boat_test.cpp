@@ -159,20 +159,17 @@ TEST_F(WorkerBoats, TenStillSecondsWithNoFishGiveTheSchoolUpAndFishInRangeResetT
     EXPECT_TRUE(worker->isMove);
 }
 
-TEST_F(WorkerBoats, GivingUpASchoolWithACatchWorthThrowingTakesItHome) {
+TEST_F(WorkerBoats, GivingUpASchoolWithAPartLoadTakesItHomeAndThrowsIt) {
     port->OpenBoat(false);
-    ASSERT_TRUE(StepUntil([&] { return AtSchool(); }, 15));
-    Catch(2);
-    FishInRange(false);
-    ASSERT_TRUE(StepUntil([&] { return !AtSchool(); }, 11));
-    EXPECT_EQ(worker->move_type, Move::fish) << "two are not worth throwing: on to another school";
     ASSERT_TRUE(StepUntil([&] { return AtSchool(); }, 15));
     Catch(1);
     FishInRange(false);
-    ASSERT_TRUE(StepUntil([&] { return worker->move_type != Move::fish; }, 11));
-    EXPECT_EQ(worker->move_type, Move::dock) << "three go home, so their schools can come back";
+    StepFor(9.5f);
+    EXPECT_EQ(worker->move_type, Move::fish);
+    ASSERT_TRUE(StepUntil([&] { return worker->move_type != Move::fish; }, 1));
+    EXPECT_EQ(worker->move_type, Move::dock) << "home with its one fish, so its school can come back";
     ASSERT_TRUE(StepUntil([&] { return worker->move_type == Move::idle; }, 10));
-    EXPECT_EQ(portStorage->fishList.size(), 3u);
+    EXPECT_EQ(portStorage->fishList.size(), 1u) << "a part load it gave up with is thrown, however small";
 }
 
 TEST_F(WorkerBoats, ACrowdedPortKeepsTheBoatHomeAndStopsTheTimer) {
