@@ -1,5 +1,6 @@
 #include "engine/input_recorder.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -62,7 +63,6 @@ bool InputRecorder::Open(const std::string& path, const std::string& header, std
         error = path + ": cannot be written (" + std::strerror(errno) + ")";
         return false;
     }
-    path_ = path;
     std::size_t at = 0;
     while (at < header.size()) {
         std::size_t end = header.find('\n', at);
