@@ -5,7 +5,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/input_script.h"
 #include "platform/input.h"
+#include "platform/ui.h"
 
 namespace eng {
 namespace {
@@ -37,6 +39,21 @@ void ScreenFraction(float pixels, float side, char (&out)[32]) {
         double back = 0;
         if (ReadBack(out, back) && static_cast<float>(back * side) == pixels) return;
     }
+}
+
+// A stick line for the keys' `axis`: one the reader keeps as it is (at most a hair over
+// length 1) and that steers the joystick exactly as `axis` does.
+Vec2 StickToWrite(Vec2 axis) {
+    if (glm::length(glm::dvec2(axis)) <= kStickTakenAsWritten) return axis;
+    const Vec2 direction = KeyAxisDirection(axis);
+    // A direction whose float length rounds above 1 is divided again by the joystick: a
+    // hair longer or shorter, it comes out as the same floats.
+    for (float scale : {1.0f, 1.0f + 0x1p-23f, 1.0f - 0x1p-24f, 1.0f + 0x1p-22f, 1.0f - 0x1p-23f, 1.0f + 0x1p-21f}) {
+        const Vec2 written = direction * scale;
+        if (KeyAxisDirection(written) == direction && glm::length(glm::dvec2(written)) <= kStickTakenAsWritten)
+            return written;
+    }
+    return direction;
 }
 
 }  // namespace
@@ -105,10 +122,7 @@ void InputRecorder::Frame(double time, float dt) {
         ShortestFloat(dt, text);
         std::fprintf(file_, "%s dt %s\n", stamp_, text);
     }
-    Vec2 stick = Input::keyAxis();
-    // What the joystick makes of a keyboard diagonal (the same sum, so the same floats): a
-    // stick line is at most 1 long.
-    if (const float length = glm::length(stick); length > 1) stick /= length;
+    const Vec2 stick = StickToWrite(Input::keyAxis());
     if (stick != stick_) {
         stick_ = stick;
         char x[32], y[32];
