@@ -128,9 +128,10 @@ int main(int argc, char** argv) {
     eng::InputRecorder recorder;
     if (!options.recordFile.empty()) {
         std::string error;
-        const std::string header = "Reelport recording: what reached the joystick and the pointer, frame by frame.\n"
-                                   "Replay from the same save: reelport --headless --seed " +
-                                   std::to_string(options.seed) + " --input FILE";
+        std::string header = "Reelport recording: what reached the joystick and the pointer, frame by frame.\n"
+                             "Replay from the same save: reelport --headless --seed " +
+                             std::to_string(options.seed) + " --input FILE";
+        if (!options.contentDir.empty()) header += " --content-dir '" + options.contentDir + "'";
         if (!recorder.Open(options.recordFile, header, error)) {
             std::fprintf(stderr, "reelport: --record: %s\n", error.c_str());
             return 1;

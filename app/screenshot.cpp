@@ -13,6 +13,7 @@
 #include "app/window.h"
 #include "app/window_context.h"
 #include "app/window_frame_stats.h"
+#include "engine/input_recorder.h"
 #include "engine/input_script_player.h"
 #include "platform/input.h"
 
@@ -64,6 +65,7 @@ int RunScreenshot(const AppOptions& options, eng::World& world) {
         const std::uint64_t start = SDL_GetPerformanceCounter();
         script.Feed(world.time().unscaledTime, &world);
         const float dt = script.frameTime(options.dt);
+        if (options.recorder) options.recorder->Frame(world.time().unscaledTime, dt);
         world.Step(dt);
         const std::uint64_t stepped = SDL_GetPerformanceCounter();
         target.Bind();
@@ -72,6 +74,8 @@ int RunScreenshot(const AppOptions& options, eng::World& world) {
         const std::uint64_t drawn = SDL_GetPerformanceCounter();
         stats.Add(MsBetween(start, stepped), MsBetween(stepped, drawn), MsBetween(start, drawn));
     }
+    if (options.recorder && !options.recorder->Finish(world.time().unscaledTime))
+        return Fail("the recording " + options.recordFile + " could not be written in full");
     std::vector<std::uint8_t> pixels;
     target.ReadPixels(pixels);
     if (!stbi_write_png(options.screenshot.c_str(), width, height, 4, pixels.data(), width * 4))

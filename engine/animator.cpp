@@ -2,6 +2,7 @@
 #include "engine/anim_controller.h"
 #include "engine/anim_state_machine.h"
 #include "engine/animation_service.h"
+#include "engine/world_core.h"
 #include "platform/animation.h"
 #include "platform/log.h"
 #include "platform/registry.h"
@@ -54,6 +55,7 @@ bool Animator::EnsureLoaded() {
     loadAttempted_ = true;
     loadedPath_ = controller;
     loaded_.reset();
+    targetsFor_ = nullptr;  // a new controller may come back at the old one's address
     if (controller.empty()) return false;
     loaded_ = LoadAnimatorController(controller);  // errors are logged by the loader
     if (!loaded_) return false;
@@ -160,10 +162,30 @@ void Animator::Advance(float deltaTime) {
     DispatchEvents();
 }
 
+Transform* Animator::TrackTarget(const AnimTrack& track, std::size_t index) {
+    // A child may be destroyed, moved or replaced at any time: a kept target is used only
+    // while no object was re-parented or destroyed since it was found. (Objects are named
+    // when they are made; renaming one in play is not a hierarchy change.)
+    KeptTarget& kept = trackTargets_[index];
+    const std::uint64_t version = world().core().hierarchyVersion() + 1;  // 0 is "never looked up"
+    if (kept.version == version) return kept.target;
+    kept.target = transform().Find(track.path);
+    kept.version = version;
+    return kept.target;
+}
+
 void Animator::ApplyTracks() {
-    // Paths are looked up each frame rather than cached: a child may be destroyed or
-    // replaced at any time, and a stale transform pointer would be far worse than a lookup.
-    Transform& root = transform();
+    if (targetsFor_ != loaded_.get()) {
+        // A new controller: room for its tracks now, so the frame step allocates nothing.
+        targetsFor_ = loaded_.get();
+        clipFirstTrack_.clear();
+        std::size_t tracks = 0;
+        for (const AnimClip& clip : loaded_->clips) {
+            clipFirstTrack_.push_back(tracks);
+            tracks += clip.tracks.size();
+        }
+        trackTargets_.assign(tracks, KeptTarget{});
+    }
     for (int l = 0; l < machine_->layerCount(); ++l) {
         const AnimatorStateMachine::LayerRun& run = machine_->layer(l);
         if (run.weight <= 0) continue;
@@ -171,8 +193,10 @@ void Animator::ApplyTracks() {
         if (state.clip < 0) continue;
         const AnimClip& clip = loaded_->clips[static_cast<std::size_t>(state.clip)];
         float clipTime = AnimClipTime(clip, run.time);
-        for (const AnimTrack& track : clip.tracks) {
-            Transform* target = root.Find(track.path);
+        const std::size_t first = clipFirstTrack_[static_cast<std::size_t>(state.clip)];
+        for (std::size_t k = 0; k < clip.tracks.size(); ++k) {
+            const AnimTrack& track = clip.tracks[k];
+            Transform* target = TrackTarget(track, first + k);
             if (!target) {
                 if (!warnedTrack_) {
                     warnedTrack_ = true;

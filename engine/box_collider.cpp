@@ -23,4 +23,11 @@ Shape BoxCollider::WorldShape() const {
 
 float BoxCollider::LocalReach() const { return glm::length(size) * 0.5f; }
 
+Collider::ShapeInputs BoxCollider::Inputs() const {
+    ShapeInputs in;
+    in.center = center;
+    in.size = size;
+    return in;
+}
+
 }  // namespace eng

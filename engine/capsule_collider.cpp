@@ -32,4 +32,13 @@ Shape CapsuleCollider::WorldShape() const {
 
 float CapsuleCollider::LocalReach() const { return std::max(std::fabs(height) * 0.5f, std::fabs(radius)); }
 
+Collider::ShapeInputs CapsuleCollider::Inputs() const {
+    ShapeInputs in;
+    in.center = center;
+    in.radius = radius;
+    in.height = height;
+    in.direction = direction;
+    return in;
+}
+
 }  // namespace eng

@@ -20,6 +20,18 @@ Vec3 Collider::WorldCenter() const {
     return transform().TransformPoint(center);
 }
 
+const Shape& Collider::CurrentShape() const {
+    const ShapeInputs inputs = Inputs();
+    const std::uint64_t version = transform().worldVersion();
+    if (shapeKept_ && version == keptVersion_ && inputs == keptInputs_) return keptShape_;
+    keptShape_ = WorldShape();  // reads the transform, which keeps its version
+    keptBounds_ = BoundsOf(keptShape_);
+    keptVersion_ = transform().worldVersion();
+    keptInputs_ = inputs;
+    shapeKept_ = true;
+    return keptShape_;
+}
+
 void Collider::OnEnable() {
     if (!physics_) world().Service<PhysicsWorld>().Register(*this);
 }

@@ -50,8 +50,6 @@ void Component::SetEnabled(bool enabled) {
     object_->world().core().OnComponentEnabledChanged(*this);
 }
 
-bool Component::isActiveAndEnabled() const { return enabled_ && !destroyed_ && object_->activeInHierarchy(); }
-
 RoutineHandle Component::StartRoutine(Routine routine) { return object_->world().core().StartRoutine(*this, std::move(routine)); }
 
 void Component::StopRoutine(RoutineHandle& handle) { object_->world().core().StopRoutine(handle); }

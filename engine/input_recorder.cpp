@@ -106,8 +106,9 @@ void InputRecorder::Frame(double time, float dt) {
         std::fprintf(file_, "%s dt %s\n", stamp_, text);
     }
     Vec2 stick = Input::keyAxis();
-    // What the joystick makes of a keyboard diagonal: a stick line is at most 1 long.
-    if (const float length = std::sqrt(stick.x * stick.x + stick.y * stick.y); length > 1) stick /= length;
+    // What the joystick makes of a keyboard diagonal (the same sum, so the same floats): a
+    // stick line is at most 1 long.
+    if (const float length = glm::length(stick); length > 1) stick /= length;
     if (stick != stick_) {
         stick_ = stick;
         char x[32], y[32];

@@ -39,11 +39,13 @@ Quat NLerp(const Quat& from, const Quat& to, float t) {
 }
 
 Quat Euler(const Vec3& degrees) {
+    // Most rotations (animation keys, authored turns) are about one axis: an axis at zero
+    // is the identity, and leaving it out of the product gives the same quaternion.
     Vec3 r = glm::radians(degrees);
-    Quat qx = glm::angleAxis(r.x, Vec3(1, 0, 0));
-    Quat qy = glm::angleAxis(r.y, Vec3(0, 1, 0));
-    Quat qz = glm::angleAxis(r.z, Vec3(0, 0, 1));
-    return qy * qx * qz;
+    Quat q = degrees.y != 0 ? glm::angleAxis(r.y, Vec3(0, 1, 0)) : kIdentity;
+    if (degrees.x != 0) q = q * glm::angleAxis(r.x, Vec3(1, 0, 0));
+    if (degrees.z != 0) q = q * glm::angleAxis(r.z, Vec3(0, 0, 1));
+    return q;
 }
 
 Vec3 ToEuler(const Quat& q) {

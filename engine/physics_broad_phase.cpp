@@ -33,10 +33,14 @@ void BroadPhase::SetCellSize(float cellSize) {
 }
 
 bool BroadPhase::CellsOf(const Bounds& b, CellRange& out) const {
-    for (int axis = 0; axis < 3; ++axis) {
+    // Cells are columns over x and z: the world is flat (a sea, an island), and cutting it
+    // by height too would only split items that stand across a level (a fish at the surface)
+    // into more cells.
+    for (int axis = 0; axis < 3; axis += 2) {
         out.lo[axis] = CellCoordinate(b.min[axis], inverseCell_);
         out.hi[axis] = CellCoordinate(b.max[axis], inverseCell_);
     }
+    out.lo[1] = out.hi[1] = 0;
     std::int64_t cells = 1;
     for (int axis = 0; axis < 3; ++axis) cells *= std::int64_t(out.hi[axis]) - out.lo[axis] + 1;
     return cells <= kMaxCellsPerItem;

@@ -13,7 +13,7 @@ struct IndexPair {
     std::uint32_t b = 0;
 };
 
-// Uniform grid over the bounds of one step. The flagged items (the triggers, usually few) are
+// Uniform grid of columns (cells over x and z) over the bounds of one step. The flagged items (the triggers, usually few) are
 // hashed into cells with a counting sort; every other item looks up the cells it covers. Only
 // items sharing a cell are compared, so the cost follows the number of close items. Items
 // spanning too many cells are compared against everything. Buffers are kept between calls,

@@ -105,8 +105,10 @@ void PhysicsWorld::TakeSnapshot() {
             Unregister(*c);
             continue;
         }
-        snapshot_.push_back({s, slots_[s].id, &c->gameObject(), c->WorldShape()});
-        bounds_.push_back(BoundsOf(snapshot_.back().shape));
+        // The collider keeps its shape and bounds until its transform or fields change; no
+        // hook runs before the contacts are found, so pointing at them is safe.
+        snapshot_.push_back({s, slots_[s].id, &c->gameObject(), &c->CurrentShape()});
+        bounds_.push_back(c->keptBounds_);
         triggers_.push_back(c->isTrigger ? 1 : 0);
     }
 }
@@ -118,7 +120,7 @@ void PhysicsWorld::FindContacts() {
         const Snapshot& a = snapshot_[p.a];
         const Snapshot& b = snapshot_[p.b];
         if (a.object == b.object) continue;
-        if (!Overlaps(a.shape, b.shape)) continue;
+        if (!Overlaps(*a.shape, *b.shape)) continue;
         if (a.id < b.id)
             contacts_.push_back({a.id, b.id, a.slot, b.slot, 0});
         else
@@ -198,7 +200,7 @@ void PhysicsWorld::OverlapSphere(const Vec3& centre, float radius, std::uint32_t
         Vec3 scale = glm::abs(c->transform().lossyScale());
         float reach = radius + c->LocalReach() * std::max({scale.x, scale.y, scale.z});
         if (SqrMagnitude(c->WorldCenter() - centre) > reach * reach) continue;
-        if (Overlaps(query, c->WorldShape())) out.push_back(c);
+        if (Overlaps(query, c->CurrentShape())) out.push_back(c);
     }
 }
 

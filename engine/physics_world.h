@@ -59,7 +59,7 @@ private:
         std::uint32_t slot = 0;
         std::uint64_t id = 0;
         const GameObject* object = nullptr;
-        Shape shape;
+        const Shape* shape = nullptr;  // the collider's kept shape
     };
 
     void MoveBodies();

@@ -20,4 +20,11 @@ Shape SphereCollider::WorldShape() const {
 
 float SphereCollider::LocalReach() const { return std::fabs(radius); }
 
+Collider::ShapeInputs SphereCollider::Inputs() const {
+    ShapeInputs in;
+    in.center = center;
+    in.radius = radius;
+    return in;
+}
+
 }  // namespace eng

@@ -81,6 +81,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     }
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    owner_.world().core().HierarchyChanged();
     MarkWorldStale();
     if (worldPositionStays) {
         SetPosition(pos);

@@ -89,9 +89,8 @@ void WorldCore::OnObjectDeactivated(GameObject& object) {
 }
 
 void WorldCore::OnComponentAdded(Component& c) {
+    c.creationOrder_ = ++nextCreationOrder_;
     components_.push_back(&c);
-    if (c.type_->hasUpdate) updaters_.push_back(&c);
-    if (c.type_->hasLateUpdate) lateUpdaters_.push_back(&c);
     if (wakeSuspended_ == 0 && c.object_->activeInHierarchy()) ActivateComponent(c);
 }
 
@@ -122,6 +121,7 @@ void WorldCore::DestroyNow(GameObject& object) {
         c->destroyed_ = true;
     }
     object.destroyed_ = true;
+    HierarchyChanged();
     if (object.transform().parent()) {
         // Detach without activation callbacks: the object is gone.
         object.activeSelf_ = false;
@@ -146,6 +146,13 @@ void WorldCore::Step() {
     Input::EndFrame();
 }
 
+void WorldCore::InsertInCreationOrder(std::vector<Component*>& list, Component& c) {
+    // Updates run in creation order; a newly started component is most often the newest.
+    auto later = std::upper_bound(list.begin(), list.end(), c.creationOrder_,
+                                  [](std::uint64_t order, const Component* x) { return order < x->creationOrder_; });
+    list.insert(later, &c);
+}
+
 void WorldCore::RunStarts() {
     std::size_t n = startQueue_.size();
     for (std::size_t i = 0; i < n; ++i) {
@@ -153,6 +160,10 @@ void WorldCore::RunStarts() {
         c->startQueued_ = false;
         if (c->destroyed_ || c->started_ || !c->isActiveAndEnabled()) continue;
         c->started_ = true;
+        // Only started components can update; listing them here spares the frame loop a
+        // look at every component that never woke (the hidden species of each fish slot).
+        if (c->type_->hasUpdate) InsertInCreationOrder(updaters_, *c);
+        if (c->type_->hasLateUpdate) InsertInCreationOrder(lateUpdaters_, *c);
         c->Start();
     }
     startQueue_.erase(startQueue_.begin(), startQueue_.begin() + static_cast<std::ptrdiff_t>(n));

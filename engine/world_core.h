@@ -30,6 +30,10 @@ public:
     void OnComponentEnabledChanged(Component& c);
     void ForEachObject(const std::function<void(GameObject&)>& fn) const;
     int currentSceneHandle() const { return sceneHandle_; }
+    // Moves on whenever an object is re-parented or destroyed, so a path looked up once
+    // (an animation track's target) can be kept while it stays the same.
+    std::uint64_t hierarchyVersion() const { return hierarchyVersion_; }
+    void HierarchyChanged() { ++hierarchyVersion_; }
     // Awake/OnEnable for an object tree that was built with waking suspended.
     void WakeObjectTree(GameObject& root);
     void SuspendWaking(bool suspend) { wakeSuspended_ += suspend ? 1 : -1; }
@@ -58,6 +62,7 @@ private:
         bool cancelled = false;
         int suspendFrame = -1;
     };
+    static void InsertInCreationOrder(std::vector<Component*>& list, Component& c);
     void RunStarts();
     void RunUpdates();
     void RunRoutines();
@@ -75,8 +80,10 @@ private:
     World& world_;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_;   // creation order; compacted at end of frame
-    std::vector<Component*> updaters_;     // those with an Update of their own
-    std::vector<Component*> lateUpdaters_; // those with a LateUpdate of their own
+    std::vector<Component*> updaters_;     // started ones with an Update of their own, in creation order
+    std::vector<Component*> lateUpdaters_; // started ones with a LateUpdate of their own, in creation order
+    std::uint64_t nextCreationOrder_ = 0;
+    std::uint64_t hierarchyVersion_ = 0;
     std::vector<Component*> startQueue_;
     std::vector<GameObject*> pendingDestroy_;
     std::vector<Component*> pendingComponentDestroy_;

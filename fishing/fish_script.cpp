@@ -64,9 +64,12 @@ void FishScript::Move() {
     eng::Transform& t = transform();
     const eng::Vec3 goal = targetPos_->position();
     const eng::Vec3 position = eng::MoveTowards(t.position(), goal, speed * eng::Time::deltaTime());
+    // Read before the move: moving does not turn the fish, and reading after it would
+    // recompute the moved world position for nothing.
+    const eng::Quat rotation = t.rotation();
     t.SetPosition(position);
     const eng::Quat look = eng::LookRotation(goal - position);
-    t.SetRotation(eng::NLerp(t.rotation(), look, rotSpeed * eng::Time::deltaTime()));
+    t.SetRotation(eng::NLerp(rotation, look, rotSpeed * eng::Time::deltaTime()));
     if (eng::SqrMagnitude(position - goal) <= kArriveSqrDistance) isWait_ = true;
 }
 

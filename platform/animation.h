@@ -3,6 +3,7 @@
 // content/resources; its format is described in engine/anim_controller.h) and gives the game
 // its parameters, layer weights and states. Clip events call operations of the components
 // on the animator's object.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -17,6 +18,7 @@ enum class AnimParamType { Bool, Float, Int, Trigger };
 
 class AnimatorController;
 class AnimatorStateMachine;
+struct AnimTrack;
 struct AnimFiredEvent;
 class AnimationService;
 
@@ -63,13 +65,24 @@ private:
     int Parameter(std::string_view name, AnimParamType type);
     bool ValidLayer(int layer);
     void ApplyTracks();
+    Transform* TrackTarget(const AnimTrack& track, std::size_t index);
     void DispatchEvents();
+
+    struct KeptTarget {
+        Transform* target = nullptr;
+        std::uint64_t version = 0;  // the hierarchy version it was found at; 0: never
+    };
 
     std::shared_ptr<const AnimatorController> loaded_;
     std::string loadedPath_;
     bool loadAttempted_ = false;
     std::unique_ptr<AnimatorStateMachine> machine_;  // made with the component: the frame step allocates nothing
     std::vector<AnimFiredEvent> fired_;
+    // Each track's target (by its index over all clips), looked up again when the world's
+    // hierarchy has changed since or the controller changed.
+    std::vector<KeptTarget> trackTargets_;
+    std::vector<std::size_t> clipFirstTrack_;
+    const AnimatorController* targetsFor_ = nullptr;
     bool resetOnEnable_ = false;
     bool warnedLayer_ = false;
     bool warnedTrack_ = false;

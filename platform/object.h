@@ -1,5 +1,6 @@
 #pragma once
 // Scene objects, transforms and components: the object model game code is written against.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -55,6 +56,10 @@ public:
     Vec3 TransformPoint(const Vec3& local) const;
     Vec3 InverseTransformPoint(const Vec3& world) const;
 
+    // Changes whenever the world position, rotation or scale may have changed since it was
+    // last read, so a value derived from them can be kept while it stays the same.
+    std::uint64_t worldVersion() const { return worldVersion_; }
+
     Transform* parent() const { return parent_; }
     // Keeps the world position, rotation and scale unless `worldPositionStays` is false,
     // in which case the local values are kept.
@@ -73,6 +78,7 @@ private:
     void MarkWorldStale() {
         if (worldStale_) return;
         worldStale_ = true;
+        ++worldVersion_;
         for (Transform* c : children_) c->MarkWorldStale();
     }
     void RefreshWorld() const;
@@ -84,6 +90,7 @@ private:
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     mutable bool worldStale_ = true;
+    std::uint64_t worldVersion_ = 0;
     mutable Vec3 worldPosition_{0, 0, 0};
     mutable Quat worldRotation_{1, 0, 0, 0};
     mutable Vec3 worldScale_{1, 1, 1};
@@ -147,6 +154,7 @@ private:
     friend class GameObject;
     GameObject* object_ = nullptr;
     const TypeInfo* type_ = nullptr;
+    std::uint64_t creationOrder_ = 0;  // the world's update order
     bool enabled_ = true;
     bool awoken_ = false;
     bool enableCalled_ = false;  // OnEnable ran and OnDisable has not
@@ -205,6 +213,9 @@ private:
     bool persistent_ = false;
     int sceneHandle_ = 0;
 };
+
+// Asked of every component in every frame loop: inline.
+inline bool Component::isActiveAndEnabled() const { return enabled_ && !destroyed_ && object_->activeInHierarchy(); }
 
 // ---- templates ----
 

@@ -38,10 +38,16 @@ public:
 
     // The shape now, from the object's current position, rotation and lossy scale.
     virtual Shape WorldShape() const = 0;
+    // The same shape, kept from the last call while neither the transform nor the shape's
+    // fields have changed (most colliders stand still most frames).
+    const Shape& CurrentShape() const;
     // How far the unscaled shape reaches from `center`; times the largest scale axis it
     // bounds the world shape (queries skip far colliders with it).
     virtual float LocalReach() const = 0;
-    Bounds bounds() const { return BoundsOf(WorldShape()); }
+    Bounds bounds() const {
+        CurrentShape();
+        return keptBounds_;
+    }
     int layer() const { return gameObject().layer; }
     bool CompareTag(std::string_view tag) const { return gameObject().CompareTag(tag); }
 
@@ -50,11 +56,27 @@ public:
 
 protected:
     Vec3 WorldCenter() const;  // `center` in world space
+    // Every field the world shape is made from; equal inputs on an unchanged transform give
+    // the same shape.
+    struct ShapeInputs {
+        Vec3 center{0, 0, 0};
+        Vec3 size{0, 0, 0};
+        float radius = 0;
+        float height = 0;
+        int direction = 0;
+        bool operator==(const ShapeInputs&) const = default;
+    };
+    virtual ShapeInputs Inputs() const = 0;
 
 private:
     friend class PhysicsWorld;
     PhysicsWorld* physics_ = nullptr;  // set while registered
     std::uint32_t slot_ = 0;
+    mutable bool shapeKept_ = false;
+    mutable std::uint64_t keptVersion_ = 0;
+    mutable ShapeInputs keptInputs_;
+    mutable Shape keptShape_;
+    mutable Bounds keptBounds_;
 };
 
 class BoxCollider final : public Collider {
@@ -63,6 +85,9 @@ public:
     void Fields(eng::Fields& f) override;
     Shape WorldShape() const override;
     float LocalReach() const override;
+
+protected:
+    ShapeInputs Inputs() const override;
 };
 
 class SphereCollider final : public Collider {
@@ -71,6 +96,9 @@ public:
     void Fields(eng::Fields& f) override;
     Shape WorldShape() const override;
     float LocalReach() const override;
+
+protected:
+    ShapeInputs Inputs() const override;
 };
 
 class CapsuleCollider final : public Collider {
@@ -81,6 +109,9 @@ public:
     void Fields(eng::Fields& f) override;
     Shape WorldShape() const override;
     float LocalReach() const override;
+
+protected:
+    ShapeInputs Inputs() const override;
 };
 
 // Moves its object by `velocity` (plus gravity when `useGravity`) each physics step,

@@ -414,6 +414,48 @@ TEST_F(AnimatorTest, MissingTrackTargetWarnsOnceAndOtherTracksStillApply) {
     EXPECT_GT(glm::angle(Child(a, "Rod").localRotation()), 1.0f);
 }
 
+// Targets are looked up once and kept; each change of the hierarchy that changes what a path
+// names must move the object the path names now, and leave the one it named before alone.
+TEST_F(AnimatorTest, TracksFollowTheObjectTheirPathNamesNow) {
+    struct Case {
+        const char* name;
+        bool oldOneDestroyed;
+        std::function<eng::Transform&(eng::World&, eng::Transform& body, eng::Transform& legs)> change;  // the new target
+    };
+    const std::vector<Case> cases = {
+        {"destroyed and replaced", true,
+         [](eng::World& w, eng::Transform& body, eng::Transform& legs) -> eng::Transform& {
+             w.Destroy(legs.gameObject());
+             return w.CreateObject("Legs", &body).transform();
+         }},
+        {"moved away, another moved in", false,
+         [](eng::World& w, eng::Transform& body, eng::Transform& legs) -> eng::Transform& {
+             legs.SetParent(nullptr);
+             eng::GameObject& other = w.CreateObject("Legs");
+             other.transform().SetParent(&body);
+             return other.transform();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        eng::Animator& a = MakeFisherman();
+        a.SetBool("walk", true);
+        Steps(15);
+        eng::Transform& legs = Child(a, "Body/Legs");
+        ASSERT_GT(legs.localPosition().z, 0.1f);
+        eng::Transform& after = c.change(world, Child(a, "Body"), legs);
+        const float left = legs.localPosition().z;
+        Steps(15);
+        EXPECT_GT(after.localPosition().z, 0.1f);
+        if (!c.oldOneDestroyed) {
+            EXPECT_EQ(legs.localPosition().z, left);
+            if (!legs.parent()) world.Destroy(legs.gameObject());
+        }
+        world.Destroy(a.gameObject());
+        Steps(1);
+    }
+}
+
 TEST_F(AnimatorTest, AnimatorFromASceneFileTakesItsControllerField) {
     std::ofstream(root_ / "scenes" / "anim.json") << R"({"objects": [
         {"name": "Fisherman", "components": [{"type": "Animator", "controller": "Animators/Fisherman"},

@@ -8,6 +8,7 @@
 
 #include "audit/economy_ledger.h"
 #include "audit/invariant_checker.h"
+#include "core/game_events.h"
 #include "core/game_manager.h"
 #include "core/sa.h"
 #include "core/global_settings.h"
@@ -78,6 +79,74 @@ protected:
     std::unique_ptr<EconomyLedger> ledger;
     std::unique_ptr<InvariantChecker> checker;
 };
+
+// ---------------------------------------------------------------- the ledger
+
+// Writes down every fact it hears, as the report's event list does.
+struct FactLog : IEconomyWatch {
+    std::vector<std::string> facts;
+    void Note(std::string fact) { facts.push_back(std::move(fact)); }
+    void GameLoaded() override { Note("loaded"); }
+    void GameLeft() override { Note("left"); }
+    void FishCaught(bool byPlayer) override { Note(byPlayer ? "caught by the player" : "caught by a worker"); }
+    void FishSold(int count) override { Note("sold " + std::to_string(count)); }
+    void WorkerDelivered(std::string_view port, int count) override { Note(std::string(port) + " " + std::to_string(count)); }
+    void MoneyEarned(int amount) override { Note("earned " + std::to_string(amount)); }
+    void PileCollected(int amount) override { Note("pile " + std::to_string(amount)); }
+    void MoneySpent(int amount) override { Note("spent " + std::to_string(amount)); }
+    void MoneyReturned(int amount, bool banked) override { Note("returned " + std::to_string(amount) + (banked ? " banked" : "")); }
+    void Purchased(std::string_view item, int level, int price) override {
+        Note(std::string(item) + " " + std::to_string(level) + " for " + std::to_string(price));
+    }
+};
+
+TEST_F(AuditedRoute, TheLedgerBooksEachFactForTheRunAndTheSceneAndPassesItOn) {
+    NewWorld();
+    FactLog next;
+    auto first = std::make_unique<EconomyLedger>(*world, &next);
+    GameEvents& events = world->Service<GameEvents>();
+    events.GameLoaded();
+    events.FishCaught(true);
+    events.FishCaught(false);
+    events.FishSoldAtMarket(6);
+    events.WorkerDelivered("Port1", 5);
+    events.PileCollected(30);
+    events.MoneyEarned(30);
+    events.MoneySpent(12);
+    events.MoneyReturned(2, true);
+    events.MoneyReturned(1, false);
+    events.Purchased("dock", 1, 50);
+    EXPECT_EQ(next.facts, (std::vector<std::string>{"loaded", "caught by the player", "caught by a worker", "sold 6",
+                                                    "Port1 5", "pile 30", "earned 30", "spent 12", "returned 2 banked",
+                                                    "returned 1", "dock 1 for 50"}));
+    const EconomyBook& run = first->run();
+    EXPECT_EQ(run.fishCaught, 2);
+    EXPECT_EQ(run.fishCaughtByPlayer, 1);
+    EXPECT_EQ(run.fishSold, 6);
+    EXPECT_EQ(run.deliveries, 1);
+    EXPECT_EQ(run.fishDelivered, 5);
+    EXPECT_EQ(run.pileCollected, 30);
+    EXPECT_EQ(run.moneyEarned, 30);
+    EXPECT_EQ(run.moneySpent, 12);
+    EXPECT_EQ(run.moneyReturned, 3);
+    EXPECT_EQ(run.moneyReturnedBanked, 2);
+    EXPECT_EQ(run.purchases, 1);
+    EXPECT_EQ(run.purchasesPrice, 50);
+    // The island left and loaded again: the scene's books start over, the run's go on.
+    events.GameLeft();
+    EXPECT_FALSE(first->inGame());
+    events.GameLoaded();
+    EXPECT_TRUE(first->inGame());
+    EXPECT_EQ(first->sceneGeneration(), 2);
+    events.FishSoldAtMarket(1);
+    EXPECT_EQ(first->scene().fishSold, 1);
+    EXPECT_EQ(first->run().fishSold, 7);
+    // A newer ledger takes over; the old one going away does not silence it.
+    EconomyLedger second(*world);
+    first.reset();
+    events.FishCaught(false);
+    EXPECT_EQ(second.run().fishCaught, 1);
+}
 
 // ---------------------------------------------------------------- the shipped routes
 
