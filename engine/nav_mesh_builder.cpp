@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 #include <thread>
+#include <unordered_map>
 
 #include "engine/nav_mesh_builder.h"
 
@@ -165,18 +166,22 @@ FlatBounds ObstacleBounds(const NavGeometry::Obstacle& o) {
 struct TileBins {
     std::vector<std::vector<int>> triangles;  // per tile: walkable ones first, then the rest
     std::vector<std::vector<int>> obstacles;
+    std::vector<FlatBounds> triangleBounds;   // per triangle
+    std::vector<FlatBounds> obstacleBounds;   // per obstacle
 
     TileBins(const NavGeometry& g, const TileGrid& grid, float border) {
         const auto tiles = static_cast<std::size_t>(grid.countX) * static_cast<std::size_t>(grid.countZ);
         triangles.resize(tiles);
         obstacles.resize(tiles);
+        for (int t = 0; t < g.triangleCount(); ++t) triangleBounds.push_back(TriangleBounds(g, t));
+        for (const NavGeometry::Obstacle& o : g.obstacles()) obstacleBounds.push_back(ObstacleBounds(o));
         // Walkable triangles first, then the rest: where spans merge an obstacle's top must win.
         for (int pass = 0; pass < 2; ++pass)
             for (int t = 0; t < g.triangleCount(); ++t)
                 if ((g.walkable()[static_cast<std::size_t>(t)] != 0) == (pass == 0))
-                    Add(grid, border, TriangleBounds(g, t), t, triangles);
+                    Add(grid, border, triangleBounds[static_cast<std::size_t>(t)], t, triangles);
         for (int o = 0; o < static_cast<int>(g.obstacles().size()); ++o)
-            Add(grid, border, ObstacleBounds(g.obstacles()[static_cast<std::size_t>(o)]), o, obstacles);
+            Add(grid, border, obstacleBounds[static_cast<std::size_t>(o)], o, obstacles);
     }
 
 private:
@@ -195,11 +200,10 @@ private:
 };
 
 // The obstacles of a tile's bin that reach into it.
-void ObstaclesForTile(const NavGeometry& g, const std::vector<int>& candidates, const rcConfig& cfg,
-                      std::vector<int>& obstacles) {
+void ObstaclesForTile(const TileBins& bins, std::size_t bin, const rcConfig& cfg, std::vector<int>& obstacles) {
     obstacles.clear();
-    for (int o : candidates)
-        if (ObstacleBounds(g.obstacles()[static_cast<std::size_t>(o)]).Reaches(cfg)) obstacles.push_back(o);
+    for (int o : bins.obstacles[bin])
+        if (bins.obstacleBounds[static_cast<std::size_t>(o)].Reaches(cfg)) obstacles.push_back(o);
 }
 
 // Everything a tile is built from: the settings, its bounds, its triangles and obstacles.
@@ -223,13 +227,12 @@ std::uint64_t TileInputHash(const NavGeometry& g, const NavBuildSettings& s, con
 
 // The triangles of a tile's bin whose bounds reach into the tile (border included), in the
 // bin's order.
-void TrianglesForTile(const NavGeometry& g, const std::vector<unsigned char>& slopeOk,
-                      const std::vector<int>& candidates, const rcConfig& cfg, std::vector<int>& tris,
-                      std::vector<unsigned char>& areas) {
+void TrianglesForTile(const NavGeometry& g, const std::vector<unsigned char>& slopeOk, const TileBins& bins,
+                      std::size_t bin, const rcConfig& cfg, std::vector<int>& tris, std::vector<unsigned char>& areas) {
     tris.clear();
     areas.clear();
-    for (int t : candidates) {
-        if (!TriangleBounds(g, t).Reaches(cfg)) continue;
+    for (int t : bins.triangles[bin]) {
+        if (!bins.triangleBounds[static_cast<std::size_t>(t)].Reaches(cfg)) continue;
         const int* tri = g.triangles().data() + 3 * t;
         tris.insert(tris.end(), tri, tri + 3);
         const bool walkable = g.walkable()[static_cast<std::size_t>(t)] != 0;
@@ -255,17 +258,23 @@ void ClipAxis(float lo, float hi, float cellSize, int borderCells, float& bmin, 
 // A tile's heightfield reaches only a border beyond the triangles on it, so a dock sticking
 // out into the sea voxelises its own few metres and not the whole tile. Nothing walkable
 // can lie in the cut-off cells: the border keeps erosion and regions as they were.
-void ClipToTriangles(const NavGeometry& g, const std::vector<int>& tris, rcConfig& cfg) {
+// Its top is the agent's height above its own highest triangle, so something rising on
+// another tile leaves this one (and its hash) as it was. The bottom stays the whole
+// geometry's, the one height grid every tile's voxels sit on.
+void FitToTriangles(const NavGeometry& g, const NavBuildSettings& s, const std::vector<int>& tris, rcConfig& cfg) {
     const float* v = g.vertices().data();
     float minX = cfg.bmax[0], maxX = cfg.bmin[0], minZ = cfg.bmax[2], maxZ = cfg.bmin[2];
+    float maxY = v[3 * tris[0] + 1];
     for (int index : tris) {
         minX = std::min(minX, v[3 * index]);
         maxX = std::max(maxX, v[3 * index]);
+        maxY = std::max(maxY, v[3 * index + 1]);
         minZ = std::min(minZ, v[3 * index + 2]);
         maxZ = std::max(maxZ, v[3 * index + 2]);
     }
     ClipAxis(minX, maxX, cfg.cs, cfg.borderSize, cfg.bmin[0], cfg.bmax[0], cfg.width);
     ClipAxis(minZ, maxZ, cfg.cs, cfg.borderSize, cfg.bmin[2], cfg.bmax[2], cfg.height);
+    cfg.bmax[1] = maxY + s.agentHeight;
 }
 
 void CutObstacles(BuildContext& ctx, const NavGeometry& g, const NavBuildSettings& s,
@@ -450,11 +459,15 @@ bool NavMeshBuilder::Build(const NavGeometry& geometry, const NavBuildSettings& 
     rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, geometry.vertices().data(), nverts,
                             geometry.triangles().data(), geometry.triangleCount(), slopeOk.data());
 
-    auto reusable = [previous](int worldX, int worldZ, std::uint64_t hash) -> const NavMesh::Impl::Tile* {
-        if (!previous || !previous->impl_) return nullptr;
-        for (const NavMesh::Impl::Tile& t : previous->impl_->tiles)
-            if (t.worldX == worldX && t.worldZ == worldZ && t.inputHash == hash) return &t;
-        return nullptr;
+    // The previous mesh's tiles by input hash (which covers the tile's bounds too).
+    std::unordered_map<std::uint64_t, const NavMesh::Impl::Tile*> previousTiles;
+    if (previous && previous->impl_)
+        for (const NavMesh::Impl::Tile& t : previous->impl_->tiles) previousTiles.emplace(t.inputHash, &t);
+    auto reusable = [&previousTiles](int worldX, int worldZ, std::uint64_t hash) -> const NavMesh::Impl::Tile* {
+        const auto found = previousTiles.find(hash);
+        if (found == previousTiles.end()) return nullptr;
+        const NavMesh::Impl::Tile* t = found->second;
+        return t->worldX == worldX && t->worldZ == worldZ ? t : nullptr;
     };
     // Gather each tile's input and take unchanged tiles from the previous mesh...
     auto impl = std::make_unique<NavMesh::Impl>();
@@ -473,19 +486,18 @@ bool NavMeshBuilder::Build(const NavGeometry& geometry, const NavBuildSettings& 
             job.cfg.bmin[1] = bmin[1];
             job.cfg.bmin[2] = static_cast<float>(worldZ) * grid.tileWidth - border;
             job.cfg.bmax[0] = static_cast<float>(worldX + 1) * grid.tileWidth + border;
-            job.cfg.bmax[1] = bmax[1];
             job.cfg.bmax[2] = static_cast<float>(worldZ + 1) * grid.tileWidth + border;
             const auto bin = static_cast<std::size_t>(tz * grid.countX + tx);
-            TrianglesForTile(geometry, slopeOk, bins.triangles[bin], job.cfg, job.tris, job.areas);
+            TrianglesForTile(geometry, slopeOk, bins, bin, job.cfg, job.tris, job.areas);
             // Only obstacles, or floors too steep or facing down: nothing can be walked on.
             if (!AnyWalkable(job.areas)) continue;
             job.tile = impl->tiles.size();
             NavMesh::Impl::Tile tile;
             tile.worldX = worldX;
             tile.worldZ = worldZ;
-            ObstaclesForTile(geometry, bins.obstacles[bin], job.cfg, job.obstacles);
+            ObstaclesForTile(bins, bin, job.cfg, job.obstacles);
+            FitToTriangles(geometry, settings, job.tris, job.cfg);
             tile.inputHash = TileInputHash(geometry, settings, job.cfg, job.tris, job.areas, job.obstacles);
-            ClipToTriangles(geometry, job.tris, job.cfg);
             if (const NavMesh::Impl::Tile* same = reusable(tile.worldX, tile.worldZ, tile.inputHash)) {
                 tile.data = same->data;
                 tile.polygons = same->polygons;

@@ -257,6 +257,27 @@ TEST(NavigationBuild, ARebuildRedoesOnlyTheTilesWhoseInputChanged) {
     EXPECT_EQ(again.tilesBuilt(), again.tileCount());
 }
 
+TEST(NavigationBuild, AChangeHigherOrLowerThanTheRestRebuildsOnlyTheTilesItReaches) {
+    // 60 x 20 m of ground with a crate near the east end: moving the crate up or down
+    // changes the geometry's height range, but only the crate's tiles take it in.
+    auto geometry = [](float crateTop) {
+        NavGeometry g;
+        g.AddBox(At({0, -0.5f, 0}), {0, 0, 0}, {60, 1, 20}, true);
+        g.AddBox(At({25, crateTop - 1, 0}), {0, 0, 0}, {2, 2, 2}, false);
+        return g;
+    };
+    const NavMesh before = Build(geometry(2));
+    for (const float crateTop : {3.5f, 6.0f, 1.5f}) {
+        SCOPED_TRACE(crateTop);
+        NavMesh after;
+        std::string error;
+        ASSERT_TRUE(NavMeshBuilder::Build(geometry(crateTop), {}, after, error, &before)) << error;
+        EXPECT_GE(after.tilesBuilt(), 1);
+        EXPECT_LE(after.tilesBuilt(), 4) << "of " << after.tileCount();
+        EXPECT_EQ(after.polygonCount(), Build(geometry(crateTop)).polygonCount());
+    }
+}
+
 TEST(NavigationBuild, APierOutIntoTheSeaIsWalkableToItsEnd) {
     // A 30 m pier off the ground's east edge: its far tiles hold nothing but the pier.
     struct Case {
