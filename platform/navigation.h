@@ -303,6 +303,8 @@ public:
     bool Warp(const Vec3& position);
     float remainingDistance() const { return motion_.remainingDistance(); }
     bool hasPath() const { return motion_.hasPath(); }
+    // The goal of the last SetDestination.
+    const Vec3& destination() const { return motion_.destination(); }
     bool isOnNavMesh() const { return surface_ != nullptr && motion_.placed(); }
     // Where the agent stands on the mesh (the object sits baseOffset above it).
     Vec3 meshPosition() const { return motion_.location().position; }
