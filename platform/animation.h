@@ -81,7 +81,6 @@ private:
     // Each track's target (by its index over all clips), looked up again when the world's
     // hierarchy has changed since or the controller changed.
     std::vector<KeptTarget> trackTargets_;
-    std::vector<std::size_t> clipFirstTrack_;
     const AnimatorController* targetsFor_ = nullptr;
     bool resetOnEnable_ = false;
     bool warnedLayer_ = false;
