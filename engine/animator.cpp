@@ -61,6 +61,7 @@ bool Animator::EnsureLoaded() {
     if (!loaded_) return false;
     machine_->Reset(*loaded_);
     fired_.reserve(16);
+    PrepareTrackTargets();
     return true;
 }
 
@@ -174,12 +175,14 @@ Transform* Animator::TrackTarget(const AnimTrack& track, std::size_t index) {
     return kept.target;
 }
 
+void Animator::PrepareTrackTargets() {
+    // With the controller's load, so the frame step allocates nothing.
+    targetsFor_ = loaded_.get();
+    trackTargets_.assign(loaded_->trackCount, KeptTarget{});
+}
+
 void Animator::ApplyTracks() {
-    if (targetsFor_ != loaded_.get()) {
-        // A new controller: room for its tracks now, so the frame step allocates nothing.
-        targetsFor_ = loaded_.get();
-        trackTargets_.assign(loaded_->trackCount, KeptTarget{});
-    }
+    if (targetsFor_ != loaded_.get()) PrepareTrackTargets();
     for (int l = 0; l < machine_->layerCount(); ++l) {
         const AnimatorStateMachine::LayerRun& run = machine_->layer(l);
         if (run.weight <= 0) continue;

@@ -64,6 +64,7 @@ private:
     bool EnsureLoaded();
     int Parameter(std::string_view name, AnimParamType type);
     bool ValidLayer(int layer);
+    void PrepareTrackTargets();
     void ApplyTracks();
     Transform* TrackTarget(const AnimTrack& track, std::size_t index);
     void DispatchEvents();
