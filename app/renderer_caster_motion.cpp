@@ -2,18 +2,7 @@
 
 #include <cstring>
 
-namespace {
-
-constexpr std::uint64_t kFnvOffset = 14695981039346656037ull;
-constexpr std::uint64_t kFnvPrime = 1099511628211ull;
-
-std::uint64_t Mix(std::uint64_t hash, const void* bytes, std::size_t size) {
-    const auto* p = static_cast<const unsigned char*>(bytes);
-    for (std::size_t i = 0; i < size; ++i) hash = (hash ^ p[i]) * kFnvPrime;
-    return hash;
-}
-
-}  // namespace
+#include "app/hash_bytes.h"
 
 CasterMotion::CasterMotion() { entries_.reserve(2048); }
 
@@ -22,7 +11,7 @@ void CasterMotion::Begin() {
     if (entries_.size() > 2 * trackedThisFrame_ + 256) Forget();
     ++frame_;
     trackedThisFrame_ = 0;
-    stillHash_ = kFnvOffset;
+    stillHash_ = kHashStart;
 }
 
 bool CasterMotion::Track(const eng::MeshRenderer& caster, const eng::Mat4& model) {
@@ -38,14 +27,14 @@ bool CasterMotion::Track(const eng::MeshRenderer& caster, const eng::Mat4& model
     e.seen = frame_;
     if (e.stillFrames < kSettleFrames) return false;
     const eng::MeshRenderer* key = &caster;
-    stillHash_ = Mix(stillHash_, &key, sizeof key);
-    stillHash_ = Mix(stillHash_, &caster.mesh, sizeof caster.mesh);
-    stillHash_ = Mix(stillHash_, &model, sizeof model);
+    stillHash_ = HashBytes(stillHash_, &key, sizeof key);
+    stillHash_ = HashBytes(stillHash_, &caster.mesh, sizeof caster.mesh);
+    stillHash_ = HashBytes(stillHash_, &model, sizeof model);
     return true;
 }
 
 std::uint64_t CasterMotion::Signature(const eng::Mat4& lightViewProjection) const {
-    return Mix(stillHash_, &lightViewProjection, sizeof lightViewProjection);
+    return HashBytes(stillHash_, &lightViewProjection, sizeof lightViewProjection);
 }
 
 bool CasterMotion::StillLayerChanged(const eng::Mat4& lightViewProjection) const {

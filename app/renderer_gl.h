@@ -26,6 +26,9 @@ private:
     GLuint id_ = 0;
 };
 
+// The bound 2D texture's filter (both ways) with its edges clamped.
+void SetTextureSampling(GLint filter);
+
 void SetUniform(GLint location, const eng::Mat4& m);
 void SetUniform(GLint location, const glm::mat3& m);
 void SetUniform(GLint location, const eng::Vec3& v);

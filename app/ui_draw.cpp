@@ -139,44 +139,101 @@ void UiDrawer::DrawImageShape(const eng::Image& image, const UiRect& rect, const
     FillFan(m, corners, 4, color);
 }
 
+bool UiDrawer::LayOut(const eng::Text& text, const UiRect& rect, const Mapping& m, TextLayout& layout) const {
+    layout.units = static_cast<float>(text.usedFontSize(m.frame->screen));
+    const float pixelsPerUnit = m.PixelsPerUnitAt(rect.center());
+    if (layout.units <= 0 || pixelsPerUnit <= 0) return false;
+    layout.face = fonts_.Pick(text.font, layout.units * pixelsPerUnit);
+    layout.wrap = text.wrap ? rect.size.x : 0;
+    int lines = 0;
+    UiFonts::ForEachLine(*layout.face, layout.units, text.text, layout.wrap, [&](const char*, const char*, float) { ++lines; });
+    const float blockHeight = static_cast<float>(std::max(lines, 1)) * layout.units;
+    const int anchor = static_cast<int>(text.alignment);
+    layout.column = anchor % 3;  // 0 left .. 2 right
+    const int row = anchor / 3;  // 0 upper .. 2 lower
+    layout.top = rect.max().y;  // canvas units, y up
+    if (row == 1) layout.top = rect.center().y + blockHeight * 0.5f;
+    if (row == 2) layout.top = rect.min.y + blockHeight;
+    layout.pointsPerUnit = pixelsPerUnit / m.frame->pixelsPerPoint;
+    layout.pointSize = layout.units * layout.pointsPerUnit;
+    return true;
+}
+
+template <class Emit>
+void UiDrawer::ForEachPlacedLine(const eng::Text& text, const UiRect& rect, const Mapping& m, const TextLayout& layout,
+                                 Vec2 offset, Emit&& emit) const {
+    float lineTop = layout.top;
+    UiFonts::ForEachLine(*layout.face, layout.units, text.text, layout.wrap,
+                         [&](const char* begin, const char* end, float width) {
+                             float left = rect.min.x;
+                             if (layout.column == 1) left = rect.center().x - width * 0.5f;
+                             if (layout.column == 2) left = rect.max().x - width;
+                             float x, y;
+                             const bool shown = m.Map(Vec2(left, lineTop) + offset, x, y);
+                             emit(shown, PlacedLine{begin, end, ImVec2(std::round(x), std::round(y)),
+                                                    width * layout.pointsPerUnit},
+                                  Vec2(left + width, lineTop));
+                             lineTop -= layout.units;
+                         });
+}
+
 void UiDrawer::DrawText(const eng::Text& text, const UiRect& rect, const Mapping& m, const Color& color, Vec2 offset,
                         bool caret) {
     if (text.text.empty() && !caret) return;
-    const float units = static_cast<float>(text.usedFontSize(m.frame->screen));
-    const float pixelsPerUnit = m.PixelsPerUnitAt(rect.center());
-    if (units <= 0 || pixelsPerUnit <= 0) return;
-    const ImFont* face = fonts_.Pick(text.font, units * pixelsPerUnit);
-    const float wrap = text.wrap ? rect.size.x : 0;
-
-    int lines = 0;
-    UiFonts::ForEachLine(*face, units, text.text, wrap, [&](const char*, const char*, float) { ++lines; });
-    const float blockHeight = static_cast<float>(std::max(lines, 1)) * units;
-    const int anchor = static_cast<int>(text.alignment);
-    const int column = anchor % 3, row = anchor / 3;  // 0 left/upper .. 2 right/lower
-    float top = rect.max().y;  // canvas units, y up
-    if (row == 1) top = rect.center().y + blockHeight * 0.5f;
-    if (row == 2) top = rect.min.y + blockHeight;
-
+    TextLayout layout;
+    if (!LayOut(text, rect, m, layout)) return;
     const ImU32 col = ToU32(color);
-    const float pointSize = units * pixelsPerUnit / m.frame->pixelsPerPoint;
-    float lineTop = top;
-    Vec2 caretAt(rect.min.x, top);
-    UiFonts::ForEachLine(*face, units, text.text, wrap, [&](const char* begin, const char* end, float width) {
-        float left = rect.min.x;
-        if (column == 1) left = rect.center().x - width * 0.5f;
-        if (column == 2) left = rect.max().x - width;
-        float x, y;
-        if (m.Map(Vec2(left, lineTop) + offset, x, y))
-            list_->AddText(face, pointSize, ImVec2(std::round(x), std::round(y)), col, begin, end);
-        caretAt = {left + width, lineTop};
-        lineTop -= units;
+    Vec2 caretAt(rect.min.x, layout.top);
+    ForEachPlacedLine(text, rect, m, layout, offset, [&](bool shown, const PlacedLine& line, Vec2 lineEnd) {
+        if (shown) list_->AddText(layout.face, layout.pointSize, line.at, col, line.begin, line.end);
+        caretAt = lineEnd;
     });
     if (caret) {
+        const float units = layout.units;
         float x0, y0, x1, y1;
         Vec2 base = caretAt + offset;
         if (m.Map(base + Vec2(units * 0.08f, 0), x0, y0) && m.Map(base + Vec2(units * 0.16f, -units), x1, y1))
             list_->AddRectFilled(ImVec2(x0, y0), ImVec2(std::max(x1, x0 + 1), y1), col);
     }
+}
+
+bool UiDrawer::DrawOutlinedText(const eng::Text& text, const UiRect& rect, const Mapping& m, const Color& color,
+                                const eng::Outline& outline) {
+    if (m.worldCanvas) return false;  // its size follows the camera: nothing to keep
+    if (text.text.empty()) return true;
+    TextLayout layout;
+    if (!LayOut(text, rect, m, layout)) return true;
+    // The copies' offsets as DrawText would place them: canvas units (y up) to points (y down).
+    const Vec2 d = outline.effectDistance;
+    const Vec2 corners[4] = {Vec2(d.x, d.y), Vec2(-d.x, d.y), Vec2(d.x, -d.y), Vec2(-d.x, -d.y)};
+    // Where the first line lands moved by each corner, against where it lands unmoved.
+    auto firstLine = [&](Vec2 offset, ImVec2& at) {
+        bool first = true, shown = false;
+        ForEachPlacedLine(text, rect, m, layout, offset, [&](bool lineShown, const PlacedLine& line, Vec2) {
+            if (first) {
+                at = line.at;
+                shown = lineShown;
+            }
+            first = false;
+        });
+        return shown;
+    };
+    ImVec2 origin, offsets[4];
+    if (!firstLine(Vec2(0, 0), origin)) return false;
+    for (int i = 0; i < 4; ++i) {
+        ImVec2 at;
+        firstLine(corners[i], at);
+        offsets[i] = ImVec2(at.x - origin.x, at.y - origin.y);
+    }
+    Color full = color;
+    full.a = 1;
+    const ImU32 fill = ToU32(full), edge = ToU32(outline.effectColor);
+    textCache_.Draw(*list_, text, *layout.face, layout.pointSize, fill, edge, offsets, color.a,
+                    m.frame->pixelsPerPoint, [&](auto&& emit) {
+                        ForEachPlacedLine(text, rect, m, layout, Vec2(0, 0),
+                                          [&](bool, const PlacedLine& line, Vec2) { emit(line); });
+                    });
+    return true;
 }
 
 void UiDrawer::DrawGraphic(const eng::Graphic& g, const eng::UiSystem& ui, const UiFrame& frame, bool worldPass) {
@@ -199,6 +256,7 @@ void UiDrawer::DrawGraphic(const eng::Graphic& g, const eng::UiSystem& ui, const
     if (const eng::Shadow* s = g.GetComponent<eng::Shadow>(); s && s->enabled())
         draw(WithAlpha(s->effectColor, color.a), s->effectDistance, false);
     if (const eng::Outline* o = g.GetComponent<eng::Outline>(); o && o->enabled()) {
+        if (text && !image && !caret && DrawOutlinedText(*text, place.canvasRect, m, color, *o)) return;
         Vec2 d = o->effectDistance;
         for (Vec2 offset : {Vec2(d.x, d.y), Vec2(-d.x, d.y), Vec2(d.x, -d.y), Vec2(-d.x, -d.y)})
             draw(WithAlpha(o->effectColor, color.a), offset, false);
@@ -231,5 +289,6 @@ void UiDrawer::Draw(eng::World& world, const UiFrame& frame) {
         for (const eng::Graphic* g : order)
             if (g->isActiveAndEnabled()) DrawGraphic(*g, ui, frame, worldPass);
     DrawIndicators(world, frame);
+    textCache_.EndFrame();
     list_ = nullptr;
 }

@@ -2,6 +2,7 @@
 // Draws the world's canvases (screen overlay and world space) and the off-screen markers'
 // arrows into an ImGui draw list, over the 3D picture.
 #include "app/ui_draw_fonts.h"
+#include "app/ui_draw_text_cache.h"
 #include "engine/ui_system.h"
 #include "platform/rendering.h"
 #include "platform/ui.h"
@@ -19,6 +20,7 @@ struct UiFrame {
 
 class UiDrawer {
 public:
+    // After ImGui's context and renderer backend exist.
     explicit UiDrawer(const UiFonts& fonts) : fonts_(fonts) {}
     // Gives the off-screen markers the main camera's projection.
     void Attach(eng::World& world);
@@ -37,12 +39,27 @@ private:
     void DrawGraphic(const eng::Graphic& g, const eng::UiSystem& ui, const UiFrame& frame, bool worldPass);
     void DrawImageShape(const eng::Image& image, const eng::UiRect& rect, const Mapping& m, const eng::Color& color,
                         eng::Vec2 offset);
+    // A text's face, size and block placement; false when it has no size on screen.
+    struct TextLayout {
+        const ImFont* face = nullptr;
+        float units = 0, pointSize = 0, pointsPerUnit = 0, wrap = 0, top = 0;
+        int column = 0;
+    };
+    bool LayOut(const eng::Text& text, const eng::UiRect& rect, const Mapping& m, TextLayout& layout) const;
+    // emit(shown, line, end of the line in canvas units) for each line, moved by `offset`.
+    template <class Emit>
+    void ForEachPlacedLine(const eng::Text& text, const eng::UiRect& rect, const Mapping& m, const TextLayout& layout,
+                           eng::Vec2 offset, Emit&& emit) const;
     void DrawText(const eng::Text& text, const eng::UiRect& rect, const Mapping& m, const eng::Color& color,
                   eng::Vec2 offset, bool caret);
+    // The text with its outline from the cache; false when it must be drawn copy by copy.
+    bool DrawOutlinedText(const eng::Text& text, const eng::UiRect& rect, const Mapping& m, const eng::Color& color,
+                          const eng::Outline& outline);
     void FillFan(const Mapping& m, const eng::Vec2* points, int count, const eng::Color& color);
     void DrawIndicators(eng::World& world, const UiFrame& frame);
 
     const UiFonts& fonts_;
+    OutlinedTextCache textCache_;
     ImDrawList* list_ = nullptr;
 };
 

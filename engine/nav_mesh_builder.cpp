@@ -1,3 +1,4 @@
+#include <DetourCommon.h>
 #include <DetourNavMeshBuilder.h>
 #include <Recast.h>
 
@@ -7,6 +8,7 @@
 #include <cstring>
 #include <memory>
 #include <thread>
+#include <unordered_map>
 
 #include "engine/nav_mesh_builder.h"
 
@@ -165,18 +167,22 @@ FlatBounds ObstacleBounds(const NavGeometry::Obstacle& o) {
 struct TileBins {
     std::vector<std::vector<int>> triangles;  // per tile: walkable ones first, then the rest
     std::vector<std::vector<int>> obstacles;
+    std::vector<FlatBounds> triangleBounds;   // per triangle
+    std::vector<FlatBounds> obstacleBounds;   // per obstacle
 
     TileBins(const NavGeometry& g, const TileGrid& grid, float border) {
         const auto tiles = static_cast<std::size_t>(grid.countX) * static_cast<std::size_t>(grid.countZ);
         triangles.resize(tiles);
         obstacles.resize(tiles);
+        for (int t = 0; t < g.triangleCount(); ++t) triangleBounds.push_back(TriangleBounds(g, t));
+        for (const NavGeometry::Obstacle& o : g.obstacles()) obstacleBounds.push_back(ObstacleBounds(o));
         // Walkable triangles first, then the rest: where spans merge an obstacle's top must win.
         for (int pass = 0; pass < 2; ++pass)
             for (int t = 0; t < g.triangleCount(); ++t)
                 if ((g.walkable()[static_cast<std::size_t>(t)] != 0) == (pass == 0))
-                    Add(grid, border, TriangleBounds(g, t), t, triangles);
+                    Add(grid, border, triangleBounds[static_cast<std::size_t>(t)], t, triangles);
         for (int o = 0; o < static_cast<int>(g.obstacles().size()); ++o)
-            Add(grid, border, ObstacleBounds(g.obstacles()[static_cast<std::size_t>(o)]), o, obstacles);
+            Add(grid, border, obstacleBounds[static_cast<std::size_t>(o)], o, obstacles);
     }
 
 private:
@@ -195,11 +201,10 @@ private:
 };
 
 // The obstacles of a tile's bin that reach into it.
-void ObstaclesForTile(const NavGeometry& g, const std::vector<int>& candidates, const rcConfig& cfg,
-                      std::vector<int>& obstacles) {
+void ObstaclesForTile(const TileBins& bins, std::size_t bin, const rcConfig& cfg, std::vector<int>& obstacles) {
     obstacles.clear();
-    for (int o : candidates)
-        if (ObstacleBounds(g.obstacles()[static_cast<std::size_t>(o)]).Reaches(cfg)) obstacles.push_back(o);
+    for (int o : bins.obstacles[bin])
+        if (bins.obstacleBounds[static_cast<std::size_t>(o)].Reaches(cfg)) obstacles.push_back(o);
 }
 
 // Everything a tile is built from: the settings, its bounds, its triangles and obstacles.
@@ -223,13 +228,12 @@ std::uint64_t TileInputHash(const NavGeometry& g, const NavBuildSettings& s, con
 
 // The triangles of a tile's bin whose bounds reach into the tile (border included), in the
 // bin's order.
-void TrianglesForTile(const NavGeometry& g, const std::vector<unsigned char>& slopeOk,
-                      const std::vector<int>& candidates, const rcConfig& cfg, std::vector<int>& tris,
-                      std::vector<unsigned char>& areas) {
+void TrianglesForTile(const NavGeometry& g, const std::vector<unsigned char>& slopeOk, const TileBins& bins,
+                      std::size_t bin, const rcConfig& cfg, std::vector<int>& tris, std::vector<unsigned char>& areas) {
     tris.clear();
     areas.clear();
-    for (int t : candidates) {
-        if (!TriangleBounds(g, t).Reaches(cfg)) continue;
+    for (int t : bins.triangles[bin]) {
+        if (!bins.triangleBounds[static_cast<std::size_t>(t)].Reaches(cfg)) continue;
         const int* tri = g.triangles().data() + 3 * t;
         tris.insert(tris.end(), tri, tri + 3);
         const bool walkable = g.walkable()[static_cast<std::size_t>(t)] != 0;
@@ -255,17 +259,23 @@ void ClipAxis(float lo, float hi, float cellSize, int borderCells, float& bmin, 
 // A tile's heightfield reaches only a border beyond the triangles on it, so a dock sticking
 // out into the sea voxelises its own few metres and not the whole tile. Nothing walkable
 // can lie in the cut-off cells: the border keeps erosion and regions as they were.
-void ClipToTriangles(const NavGeometry& g, const std::vector<int>& tris, rcConfig& cfg) {
+// Its top is the agent's height above its own highest triangle, so something rising on
+// another tile leaves this one (and its hash) as it was. The bottom stays the whole
+// geometry's, the one height grid every tile's voxels sit on.
+void FitToTriangles(const NavGeometry& g, const NavBuildSettings& s, const std::vector<int>& tris, rcConfig& cfg) {
     const float* v = g.vertices().data();
     float minX = cfg.bmax[0], maxX = cfg.bmin[0], minZ = cfg.bmax[2], maxZ = cfg.bmin[2];
+    float maxY = v[3 * tris[0] + 1];
     for (int index : tris) {
         minX = std::min(minX, v[3 * index]);
         maxX = std::max(maxX, v[3 * index]);
+        maxY = std::max(maxY, v[3 * index + 1]);
         minZ = std::min(minZ, v[3 * index + 2]);
         maxZ = std::max(maxZ, v[3 * index + 2]);
     }
     ClipAxis(minX, maxX, cfg.cs, cfg.borderSize, cfg.bmin[0], cfg.bmax[0], cfg.width);
     ClipAxis(minZ, maxZ, cfg.cs, cfg.borderSize, cfg.bmin[2], cfg.bmax[2], cfg.height);
+    cfg.bmax[1] = maxY + s.agentHeight;
 }
 
 void CutObstacles(BuildContext& ctx, const NavGeometry& g, const NavBuildSettings& s,
@@ -380,11 +390,89 @@ struct TileJob {
     std::vector<int> tris;
     std::vector<unsigned char> areas;
     std::vector<int> obstacles;
-    std::size_t tile = 0;  // index of the mesh tile it fills
+    std::size_t tile = 0;        // index of the mesh tile it fills
+    std::ptrdiff_t sameAs = -1;  // the job whose tile this one is, moved to its own place
     std::vector<unsigned char> data;
     int polygons = 0;
     std::string error;
 };
+
+// Where a level triangle lies against a tile's heightfield, with a cell to spare all round.
+enum class Cover { Whole, None, Part };
+
+Cover LevelTriangleCover(const NavGeometry& g, const std::vector<int>& tris, std::size_t first, const rcConfig& cfg) {
+    const float* v = g.vertices().data();
+    const float* corners[3] = {v + 3 * tris[first], v + 3 * tris[first + 1], v + 3 * tris[first + 2]};
+    if (corners[0][1] != corners[1][1] || corners[0][1] != corners[2][1]) return Cover::Part;
+    auto side = [](const float* p, const float* q, double x, double z) {
+        return (static_cast<double>(q[0]) - p[0]) * (z - p[2]) - (static_cast<double>(q[2]) - p[2]) * (x - p[0]);
+    };
+    const double area = side(corners[0], corners[1], corners[2][0], corners[2][2]);
+    if (area == 0) return Cover::Part;
+    const double xs[2] = {cfg.bmin[0] - cfg.cs, cfg.bmax[0] + cfg.cs};
+    const double zs[2] = {cfg.bmin[2] - cfg.cs, cfg.bmax[2] + cfg.cs};
+    int inside = 0;
+    for (int e = 0; e < 3; ++e) {
+        int in = 0, out = 0;
+        for (const double x : xs)
+            for (const double z : zs) {
+                const double s = side(corners[e], corners[(e + 1) % 3], x, z) * area;
+                in += s > 0 ? 1 : 0;
+                out += s < 0 ? 1 : 0;
+            }
+        if (out == 4) return Cover::None;  // the whole tile lies beyond this edge
+        inside += in;
+    }
+    return inside == 12 ? Cover::Whole : Cover::Part;
+}
+
+// A tile made only of level triangles that each cover all of it or none of it, with no
+// obstacle, voxelises cell for cell like any other such tile with the same heights, areas
+// and height range: the key says which. False for any other tile.
+bool LevelTileKey(const NavGeometry& g, const TileJob& job, std::string& key) {
+    if (!job.obstacles.empty()) return false;
+    key.clear();
+    auto add = [&key](const auto& value) { key.append(reinterpret_cast<const char*>(&value), sizeof(value)); };
+    add(job.cfg.width);
+    add(job.cfg.height);
+    add(job.cfg.bmin[1]);
+    add(job.cfg.bmax[1]);
+    for (std::size_t t = 0; t < job.areas.size(); ++t) {
+        const Cover cover = LevelTriangleCover(g, job.tris, 3 * t, job.cfg);
+        if (cover == Cover::Part) return false;
+        if (cover == Cover::None) continue;
+        add(g.vertices()[3 * static_cast<std::size_t>(job.tris[3 * t]) + 1]);
+        add(job.areas[t]);
+    }
+    return true;
+}
+
+// Moves built tile data by whole tiles: its grid place, bounds and every vertex.
+void MoveTileData(std::vector<unsigned char>& data, int tilesX, int tilesZ, float dx, float dz) {
+    if (data.empty()) return;
+    auto* header = reinterpret_cast<dtMeshHeader*>(data.data());
+    header->x += tilesX;
+    header->y += tilesZ;
+    header->bmin[0] += dx;
+    header->bmax[0] += dx;
+    header->bmin[2] += dz;
+    header->bmax[2] += dz;
+    // The data's sections, laid out as Detour lays them out.
+    const int headerSize = dtAlign4(static_cast<int>(sizeof(dtMeshHeader)));
+    const int vertsSize = dtAlign4(static_cast<int>(sizeof(float)) * 3 * header->vertCount);
+    const int polysSize = dtAlign4(static_cast<int>(sizeof(dtPoly)) * header->polyCount);
+    const int linksSize = dtAlign4(static_cast<int>(sizeof(dtLink)) * header->maxLinkCount);
+    const int detailMeshesSize = dtAlign4(static_cast<int>(sizeof(dtPolyDetail)) * header->detailMeshCount);
+    auto move = [&](int offset, int count) {
+        auto* p = reinterpret_cast<float*>(data.data() + offset);
+        for (int i = 0; i < count; ++i) {
+            p[3 * i] += dx;
+            p[3 * i + 2] += dz;
+        }
+    };
+    move(headerSize, header->vertCount);
+    move(headerSize + vertsSize + polysSize + linksSize + detailMeshesSize, header->detailVertCount);
+}
 
 // Runs the jobs on a few threads; each job writes only to itself.
 bool BuildTiles(const NavGeometry& g, const NavBuildSettings& s, std::vector<TileJob>& jobs, unsigned threadLimit,
@@ -394,6 +482,7 @@ bool BuildTiles(const NavGeometry& g, const NavBuildSettings& s, std::vector<Til
         BuildContext ctx;
         for (std::size_t i = next++; i < jobs.size(); i = next++) {
             TileJob& job = jobs[i];
+            if (job.sameAs >= 0) continue;
             // A thread's context outlives its jobs: an earlier tile's Recast error must not
             // reach this tile's message (which thread took which tile is down to the scheduler).
             ctx.lastError.clear();
@@ -450,11 +539,15 @@ bool NavMeshBuilder::Build(const NavGeometry& geometry, const NavBuildSettings& 
     rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, geometry.vertices().data(), nverts,
                             geometry.triangles().data(), geometry.triangleCount(), slopeOk.data());
 
-    auto reusable = [previous](int worldX, int worldZ, std::uint64_t hash) -> const NavMesh::Impl::Tile* {
-        if (!previous || !previous->impl_) return nullptr;
-        for (const NavMesh::Impl::Tile& t : previous->impl_->tiles)
-            if (t.worldX == worldX && t.worldZ == worldZ && t.inputHash == hash) return &t;
-        return nullptr;
+    // The previous mesh's tiles by input hash (which covers the tile's bounds too).
+    std::unordered_map<std::uint64_t, const NavMesh::Impl::Tile*> previousTiles;
+    if (previous && previous->impl_)
+        for (const NavMesh::Impl::Tile& t : previous->impl_->tiles) previousTiles.emplace(t.inputHash, &t);
+    auto reusable = [&previousTiles](int worldX, int worldZ, std::uint64_t hash) -> const NavMesh::Impl::Tile* {
+        const auto found = previousTiles.find(hash);
+        if (found == previousTiles.end()) return nullptr;
+        const NavMesh::Impl::Tile* t = found->second;
+        return t->worldX == worldX && t->worldZ == worldZ ? t : nullptr;
     };
     // Gather each tile's input and take unchanged tiles from the previous mesh...
     auto impl = std::make_unique<NavMesh::Impl>();
@@ -473,19 +566,18 @@ bool NavMeshBuilder::Build(const NavGeometry& geometry, const NavBuildSettings& 
             job.cfg.bmin[1] = bmin[1];
             job.cfg.bmin[2] = static_cast<float>(worldZ) * grid.tileWidth - border;
             job.cfg.bmax[0] = static_cast<float>(worldX + 1) * grid.tileWidth + border;
-            job.cfg.bmax[1] = bmax[1];
             job.cfg.bmax[2] = static_cast<float>(worldZ + 1) * grid.tileWidth + border;
             const auto bin = static_cast<std::size_t>(tz * grid.countX + tx);
-            TrianglesForTile(geometry, slopeOk, bins.triangles[bin], job.cfg, job.tris, job.areas);
+            TrianglesForTile(geometry, slopeOk, bins, bin, job.cfg, job.tris, job.areas);
             // Only obstacles, or floors too steep or facing down: nothing can be walked on.
             if (!AnyWalkable(job.areas)) continue;
             job.tile = impl->tiles.size();
             NavMesh::Impl::Tile tile;
             tile.worldX = worldX;
             tile.worldZ = worldZ;
-            ObstaclesForTile(geometry, bins.obstacles[bin], job.cfg, job.obstacles);
+            ObstaclesForTile(bins, bin, job.cfg, job.obstacles);
+            FitToTriangles(geometry, settings, job.tris, job.cfg);
             tile.inputHash = TileInputHash(geometry, settings, job.cfg, job.tris, job.areas, job.obstacles);
-            ClipToTriangles(geometry, job.tris, job.cfg);
             if (const NavMesh::Impl::Tile* same = reusable(tile.worldX, tile.worldZ, tile.inputHash)) {
                 tile.data = same->data;
                 tile.polygons = same->polygons;
@@ -496,8 +588,25 @@ bool NavMeshBuilder::Build(const NavGeometry& geometry, const NavBuildSettings& 
         }
     }
     // ...and voxelise the rest side by side: tiles share nothing but the read-only input.
+    // Level tiles alike but for their place are voxelised once and copied to the others.
+    std::unordered_map<std::string, std::size_t> firstLevelTile;
+    std::string key;
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+        if (!LevelTileKey(geometry, jobs[i], key)) continue;
+        const auto [first, added] = firstLevelTile.emplace(key, i);
+        if (!added) jobs[i].sameAs = static_cast<std::ptrdiff_t>(first->second);
+    }
     impl->tilesBuilt = static_cast<int>(jobs.size());
     if (!BuildTiles(geometry, settings, jobs, threads, error)) return false;
+    for (TileJob& job : jobs) {
+        if (job.sameAs < 0) continue;
+        const TileJob& source = jobs[static_cast<std::size_t>(job.sameAs)];
+        const int tilesX = job.worldX - source.worldX, tilesZ = job.worldZ - source.worldZ;
+        job.data = source.data;
+        MoveTileData(job.data, tilesX, tilesZ, static_cast<float>(tilesX) * grid.tileWidth,
+                     static_cast<float>(tilesZ) * grid.tileWidth);
+        job.polygons = source.polygons;
+    }
     for (TileJob& job : jobs) {
         impl->tiles[job.tile].data = std::move(job.data);
         impl->tiles[job.tile].polygons = job.polygons;

@@ -115,7 +115,13 @@ void AiBoatController::Movement(MoveType type) {
     move_type = type;
     switch (type) {
         case MoveType::fish:
-            if (targetFishPoint && myAgent) myAgent->SetDestination(targetFishPoint->position());
+            // Asked again every frame: a school that stays put keeps its path (a plan a frame
+            // for every worker boat was a tenth of the late game's frame).
+            if (targetFishPoint && myAgent) {
+                const eng::Vec3 school = targetFishPoint->position();
+                if (!myAgent->hasPath() || eng::SqrMagnitude(myAgent->destination() - school) > 1e-6f)
+                    myAgent->SetDestination(school);
+            }
             clear_active_ = false;
             break;
         case MoveType::dock:

@@ -116,7 +116,7 @@ public:
     bool empty() const;
     int polygonCount() const;
     int tileCount() const;   // tiles with something walkable
-    int tilesBuilt() const;  // tiles voxelised for this mesh; the others came from the previous one
+    int tilesBuilt() const;  // tiles made for this mesh (voxelised, or copied from one alike); the rest came from the previous one
     Vec3 boundsMin() const;
     Vec3 boundsMax() const;
     bool Contains(NavPolyRef poly) const;
@@ -303,6 +303,8 @@ public:
     bool Warp(const Vec3& position);
     float remainingDistance() const { return motion_.remainingDistance(); }
     bool hasPath() const { return motion_.hasPath(); }
+    // The goal of the last SetDestination.
+    const Vec3& destination() const { return motion_.destination(); }
     bool isOnNavMesh() const { return surface_ != nullptr && motion_.placed(); }
     // Where the agent stands on the mesh (the object sits baseOffset above it).
     Vec3 meshPosition() const { return motion_.location().position; }

@@ -57,19 +57,19 @@ std::string Walks(const NavMesh& mesh) {
     return bytes;
 }
 
-TEST(NavigationDeterminism, BuildingOnThreadsGivesTheSameMeshEveryTime) {
+TEST(NavigationDeterminism, BuildingOnThreadsGivesTheSameMeshAsOneThreadEveryTime) {
     const NavGeometry island = Island();
-    NavMesh first;
+    NavMesh alone;
     std::string error;
-    ASSERT_TRUE(eng::NavMeshBuilder::Build(island, {}, first, error)) << error;
-    ASSERT_GT(first.tileCount(), 8) << "too few tiles to spread over threads";
-    const std::string want = Walks(first);
+    ASSERT_TRUE(eng::NavMeshBuilder::Build(island, {}, alone, error, nullptr, 1)) << error;
+    ASSERT_GT(alone.tileCount(), 8) << "too few tiles to spread over threads";
+    const std::string want = Walks(alone);
     ASSERT_GT(want.size(), 1000u);
-    for (int build = 1; build < 6; ++build) {
+    for (unsigned threads : {2u, 3u, 0u, 0u, 0u}) {  // 0: as many as the machine offers
         NavMesh again;
-        ASSERT_TRUE(eng::NavMeshBuilder::Build(island, {}, again, error)) << error;
-        EXPECT_EQ(again.polygonCount(), first.polygonCount()) << "build " << build;
-        EXPECT_TRUE(Walks(again) == want) << "build " << build << " differs";
+        ASSERT_TRUE(eng::NavMeshBuilder::Build(island, {}, again, error, nullptr, threads)) << error;
+        EXPECT_EQ(again.polygonCount(), alone.polygonCount()) << threads << " threads";
+        EXPECT_TRUE(Walks(again) == want) << threads << " threads: another mesh";
     }
 }
 

@@ -257,6 +257,27 @@ TEST(NavigationBuild, ARebuildRedoesOnlyTheTilesWhoseInputChanged) {
     EXPECT_EQ(again.tilesBuilt(), again.tileCount());
 }
 
+TEST(NavigationBuild, AChangeHigherOrLowerThanTheRestRebuildsOnlyTheTilesItReaches) {
+    // 60 x 20 m of ground with a crate near the east end: moving the crate up or down
+    // changes the geometry's height range, but only the crate's tiles take it in.
+    auto geometry = [](float crateTop) {
+        NavGeometry g;
+        g.AddBox(At({0, -0.5f, 0}), {0, 0, 0}, {60, 1, 20}, true);
+        g.AddBox(At({25, crateTop - 1, 0}), {0, 0, 0}, {2, 2, 2}, false);
+        return g;
+    };
+    const NavMesh before = Build(geometry(2));
+    for (const float crateTop : {3.5f, 6.0f, 1.5f}) {
+        SCOPED_TRACE(crateTop);
+        NavMesh after;
+        std::string error;
+        ASSERT_TRUE(NavMeshBuilder::Build(geometry(crateTop), {}, after, error, &before)) << error;
+        EXPECT_GE(after.tilesBuilt(), 1);
+        EXPECT_LE(after.tilesBuilt(), 4) << "of " << after.tileCount();
+        EXPECT_EQ(after.polygonCount(), Build(geometry(crateTop)).polygonCount());
+    }
+}
+
 TEST(NavigationBuild, APierOutIntoTheSeaIsWalkableToItsEnd) {
     // A 30 m pier off the ground's east edge: its far tiles hold nothing but the pier.
     struct Case {
@@ -280,6 +301,36 @@ TEST(NavigationBuild, APierOutIntoTheSeaIsWalkableToItsEnd) {
         EXPECT_TRUE(path.complete);
         // Over the ground to the pier's root, then along it.
         EXPECT_NEAR(PathLength(mesh, start, path), std::hypot(10.0f, c.z) + end.position.x - 10.0f, 0.5f);
+    }
+}
+
+TEST(NavigationBuild, ALevelFloorOverManyTilesIsOneWalkableSurface) {
+    // 100 x 100 m of level ground with one crate: the tiles clear of the edge and the crate
+    // are all alike and the build makes them once; each must stand in its own place.
+    NavGeometry g;
+    g.AddBox(At({0, -0.5f, 0}), {0, 0, 0}, {100, 1, 100}, true);
+    g.AddBox(At({20, 1, -10}), {0, 0, 0}, {2, 2, 2}, false);
+    NavMesh mesh = Build(g);
+    ASSERT_GT(mesh.tileCount(), 30);
+    for (float x = -45; x <= 45; x += 9)
+        for (float z = -45; z <= 45; z += 9) {
+            SCOPED_TRACE(testing::Message() << x << ", " << z);
+            NavLocation at;
+            ASSERT_TRUE(mesh.FindNearest({x, 0.5f, z}, {0.2f, 1, 0.2f}, at));
+            EXPECT_NEAR(at.position.x, x, 1e-3f);
+            EXPECT_NEAR(at.position.z, z, 1e-3f);
+            EXPECT_NEAR(at.position.y, 0.0f, 0.01f);
+        }
+    // Corner to corner and across: straight lines over every seam.
+    const Vec3 ends[][2] = {{{-45, 0, -45}, {45, 0, 45}}, {{-45, 0, 40}, {45, 0, 40}}, {{-40, 0, -45}, {-40, 0, 45}}};
+    for (const auto& e : ends) {
+        NavLocation a, b;
+        ASSERT_TRUE(mesh.FindNearest(e[0], {1, 1, 1}, a));
+        ASSERT_TRUE(mesh.FindNearest(e[1], {1, 1, 1}, b));
+        NavPath path;
+        ASSERT_TRUE(mesh.FindPath(a, b, path));
+        EXPECT_TRUE(path.complete);
+        EXPECT_NEAR(PathLength(mesh, a, path), glm::distance(e[0], e[1]), 0.05f);
     }
 }
 

@@ -228,6 +228,62 @@ TEST_F(WindowGameTest, AtHalfRenderScaleTheSceneIsStretchedUnderAFullSizeCanvas)
     EXPECT_GT(white, 10) << "no text drawn on the score panel";
 }
 
+// Two outlined texts on black: one opaque, one faded to half. The outline is drawn once
+// into a texture and reused, so the second frame shows the kept copy.
+const char* kOutlinedTextScene = R"({"objects": [
+  {"name": "Main Camera", "tag": "MainCamera", "components": [
+    {"type": "Camera", "environment": {"background": [0, 0, 0, 1], "water": false}}]},
+  {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+    {"name": "Solid", "components": [
+      {"type": "RectTransform", "anchorMin": [0, 0.5, 0], "anchorMax": [1, 1, 0], "sizeDelta": [0, 0, 0]},
+      {"type": "Text", "text": "HI", "fontSize": 40, "alignment": "MiddleCenter", "color": [1, 1, 1, 1]},
+      {"type": "Outline", "effectColor": [1, 0, 0, 1], "effectDistance": [2, -2, 0]}]},
+    {"name": "Faded", "components": [
+      {"type": "RectTransform", "anchorMin": [0, 0, 0], "anchorMax": [1, 0.5, 0], "sizeDelta": [0, 0, 0]},
+      {"type": "Text", "text": "HI", "fontSize": 40, "alignment": "MiddleCenter", "color": [1, 1, 1, 0.5]},
+      {"type": "Outline", "effectColor": [1, 0, 0, 1], "effectDistance": [2, -2, 0]}]}]}
+]})";
+
+TEST_F(WindowGameTest, AnOutlinedTextShowsItsFillInsideItsOutlineAndFadesAsOne) {
+    Picture picture;
+    ASSERT_TRUE(Shoot(kOutlinedTextScene, picture)) << output_;
+    struct Half {
+        const char* what;
+        int top, bottom;
+        int fill, edge;  // expected brightest white and red, 0..255
+    };
+    const Half halves[] = {{"the solid text", 0, kHeight / 2, 255, 255}, {"the faded text", kHeight / 2, kHeight, 128, 128}};
+    for (const Half& h : halves) {
+        SCOPED_TRACE(h.what);
+        int white = 0, red = 0, whiteLevel = 0, redLevel = 0, whiteWithoutRedBeside = 0;
+        for (int y = h.top; y < h.bottom; ++y) {
+            int firstWhite = -1, firstRed = -1;
+            for (int x = 0; x < kWidth; ++x) {
+                const Rgb c = picture.At(x, y);
+                const bool isWhite = c.r > 60 && std::abs(c.r - c.g) < 12 && std::abs(c.g - c.b) < 12;
+                const bool isRed = c.r > 60 && c.g < 20 && c.b < 20;
+                if (isWhite) {
+                    ++white;
+                    whiteLevel = std::max(whiteLevel, c.r);
+                    if (firstWhite < 0) firstWhite = x;
+                }
+                if (isRed) {
+                    ++red;
+                    redLevel = std::max(redLevel, c.r);
+                    if (firstRed < 0) firstRed = x;
+                }
+            }
+            // Every row of the letters starts with the outline, left of the fill.
+            if (firstWhite >= 0 && (firstRed < 0 || firstRed > firstWhite)) ++whiteWithoutRedBeside;
+        }
+        EXPECT_GT(white, 40) << "no fill drawn";
+        EXPECT_GT(red, 40) << "no outline drawn";
+        EXPECT_EQ(whiteWithoutRedBeside, 0) << "fill rows with no outline to their left";
+        EXPECT_NEAR(whiteLevel, h.fill, 8);
+        EXPECT_NEAR(redLevel, h.edge, 8);
+    }
+}
+
 // A plate floats 3 m above a grey floor under a sun straight overhead; the camera looks down
 // at the floor's centre from the side, past the plate.
 const char* kShadowScene = R"({"objects": [
