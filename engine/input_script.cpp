@@ -69,7 +69,7 @@ struct LineParser {
             std::sqrt(static_cast<double>(stick.x) * stick.x + static_cast<double>(stick.y) * stick.y);
         if (length > kLongestDeflection) return Fail("stick deflection is longer than 1");
         // A full push written to three decimals is a full push, no more.
-        if (length > 1) stick /= static_cast<float>(length);
+        if (length > kStickTakenAsWritten) stick /= static_cast<float>(length);
         event.kind = InputEvent::Kind::Stick;
         event.value = glm::dvec2(stick);
         return true;
