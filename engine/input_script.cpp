@@ -64,6 +64,9 @@ struct LineParser {
     bool Stick(const std::vector<std::string_view>& words, InputEvent& event) {
         glm::dvec2 read{0, 0};
         if (!Pair("stick", words, read)) return false;
+        // Checked in double first: a huge number would not fit a float.
+        if (std::abs(read.x) > kLongestDeflection || std::abs(read.y) > kLongestDeflection)
+            return Fail("stick deflection is longer than 1");
         Vec2 stick(static_cast<float>(read.x), static_cast<float>(read.y));  // the joystick's precision
         const double length =
             std::sqrt(static_cast<double>(stick.x) * stick.x + static_cast<double>(stick.y) * stick.y);
