@@ -4,11 +4,16 @@
 #include <cstdint>
 #include <vector>
 
+#include "app/renderer_frustum.h"
 #include "app/renderer_meshes.h"
 
 namespace {
 
 constexpr int kCells = 96;  // per side
+constexpr int kBlockCells = 12;  // per side of a block, the part of the grid skipped when out of view
+constexpr int kBlocks = kCells / kBlockCells;
+constexpr int kBlockIndices = kBlockCells * kBlockCells * 6;
+constexpr float kWaveReach = 0.25f;  // the waves' largest rise or fall, with room to spare
 
 // The sun and its glint are worked out once per grid corner from the waves' own slope and
 // held across each triangle (flat), which keeps the faceted look at a fraction of the
@@ -91,18 +96,21 @@ bool WaterPass::Init(std::string& error) {
             grid.push_back(-1 + 2.0f * static_cast<float>(x) / kCells);
             grid.push_back(-1 + 2.0f * static_cast<float>(z) / kCells);
         }
+    // Block by block, so each block's triangles are one run of indices.
     std::vector<std::uint16_t> indices;
-    for (int z = 0; z < kCells; ++z)
-        for (int x = 0; x < kCells; ++x) {
-            auto at = [](int gx, int gz) { return static_cast<std::uint16_t>(gz * (kCells + 1) + gx); };
-            std::uint16_t quad[6] = {at(x, z), at(x, z + 1), at(x + 1, z + 1), at(x, z), at(x + 1, z + 1), at(x + 1, z)};
-            indices.insert(indices.end(), quad, quad + 6);
-        }
+    auto at = [](int gx, int gz) { return static_cast<std::uint16_t>(gz * (kCells + 1) + gx); };
+    for (int bz = 0; bz < kBlocks; ++bz)
+        for (int bx = 0; bx < kBlocks; ++bx)
+            for (int z = bz * kBlockCells; z < (bz + 1) * kBlockCells; ++z)
+                for (int x = bx * kBlockCells; x < (bx + 1) * kBlockCells; ++x) {
+                    std::uint16_t quad[6] = {at(x, z), at(x, z + 1), at(x + 1, z + 1),
+                                             at(x, z), at(x + 1, z + 1), at(x + 1, z)};
+                    indices.insert(indices.end(), quad, quad + 6);
+                }
     indexCount_ = static_cast<GLsizei>(indices.size());
     // The flat bottom needs only the grid's four corners.
-    const auto corner = [](int gx, int gz) { return static_cast<std::uint16_t>(gz * (kCells + 1) + gx); };
-    const std::uint16_t bottom[6] = {corner(0, 0),         corner(0, kCells),      corner(kCells, kCells),
-                                     corner(0, 0),         corner(kCells, kCells), corner(kCells, 0)};
+    const std::uint16_t bottom[6] = {at(0, 0), at(0, kCells), at(kCells, kCells),
+                                     at(0, 0), at(kCells, kCells), at(kCells, 0)};
     indices.insert(indices.end(), bottom, bottom + 6);
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
@@ -150,10 +158,35 @@ void WaterPass::Draw(const RenderView& view) {
         glDepthMask(GL_FALSE);
     }
     SetUniform(uDepths_, 0);
-    glDrawElements(GL_TRIANGLES, indexCount_, GL_UNSIGNED_SHORT, nullptr);
+    DrawSurfaceInView(view, center, radius);
     glBindVertexArray(0);
     if (blended) {
         glDisable(GL_BLEND);
         glDepthMask(GL_TRUE);
     }
+}
+
+void WaterPass::DrawSurfaceInView(const RenderView& view, eng::Vec2 center, float radius) {
+    const Frustum inView(view.viewProjection);
+    const float half = radius / kBlocks;  // half a block's side
+    const float level = view.environment.waterLevel;
+    // Blocks in view that follow each other in the index buffer are drawn as one run.
+    int runStart = -1;
+    auto flush = [&](int end) {
+        if (runStart < 0) return;
+        glDrawElements(GL_TRIANGLES, (end - runStart) * kBlockIndices, GL_UNSIGNED_SHORT,
+                       reinterpret_cast<const void*>(static_cast<std::size_t>(runStart) * kBlockIndices *
+                                                     sizeof(std::uint16_t)));
+        runStart = -1;
+    };
+    for (int b = 0; b < kBlocks * kBlocks; ++b) {
+        const int bx = b % kBlocks, bz = b / kBlocks;
+        const eng::Vec3 centre(center.x - radius + (2 * bx + 1) * half, level, center.y - radius + (2 * bz + 1) * half);
+        if (inView.Outside(centre, eng::Vec3(half, kWaveReach, half))) {
+            flush(b);
+        } else if (runStart < 0) {
+            runStart = b;
+        }
+    }
+    flush(kBlocks * kBlocks);
 }

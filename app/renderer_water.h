@@ -1,7 +1,7 @@
 #pragma once
 // The sea: a grid around the camera at the environment's water level, moved by a few sine
-// waves in the vertex shader, lit per grid corner and faceted by flat shading. A see-through sea has a
-// flat dark bottom under it.
+// waves in the vertex shader, lit per grid corner and faceted by flat shading; only the
+// grid's blocks in view are drawn. A see-through sea has a flat dark bottom under it.
 #include <string>
 
 #include "app/renderer_gl.h"
@@ -19,6 +19,8 @@ public:
     void Draw(const RenderView& view);
 
 private:
+    // The wave grid's blocks that reach into the view.
+    void DrawSurfaceInView(const RenderView& view, eng::Vec2 center, float radius);
     GlProgram program_;
     GLuint vao_ = 0, vbo_ = 0, ibo_ = 0;
     GLsizei indexCount_ = 0;
