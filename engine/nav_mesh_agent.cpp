@@ -1,4 +1,5 @@
 #include <cmath>
+#include <cstring>
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/navigation_service.h"
@@ -18,6 +19,8 @@ Quat RotateTowards(const Quat& from, const Quat& to, float maxDegrees) {
     if (angle <= maxDegrees || angle < 1e-4f) return to;
     return glm::slerp(from, to, maxDegrees / angle);
 }
+
+bool SameBits(const Vec3& a, const Vec3& b) { return std::memcmp(&a, &b, sizeof(Vec3)) == 0; }
 
 }  // namespace
 
@@ -112,9 +115,14 @@ void NavMeshAgent::Simulate(float dt) {
 
 void NavMeshAgent::ApplyToTransform(float dt) {
     if (!surface_ || !motion_.placed()) return;
-    transform().SetPosition(motion_.location().position + Vec3(0, baseOffset, 0));
-    written_ = transform().position();
-    hasWritten_ = true;
+    const Vec3 target = motion_.location().position + Vec3(0, baseOffset, 0);
+    if (!hasWritten_ || !SameBits(target, writtenTarget_) || transform().worldVersion() != writtenVersion_) {
+        transform().SetPosition(target);
+        written_ = transform().position();
+        writtenTarget_ = target;
+        writtenVersion_ = transform().worldVersion();
+        hasWritten_ = true;
+    }
     if (!updateRotation || dt <= 0) return;
     const Vec3 v = motion_.velocity();
     const Vec3 flat(v.x, 0, v.z);

@@ -355,6 +355,11 @@ private:
     int generation_ = -1;
     Vec3 written_{0, 0, 0};  // object position last written; anything else means it was moved
     bool hasWritten_ = false;
+    // What was last written and the transform's world version just after: while both stand,
+    // writing the same place again would set the same local position and only mark the
+    // object and everything under it as moved.
+    Vec3 writtenTarget_{0, 0, 0};
+    std::uint64_t writtenVersion_ = 0;
     NavigationService* service_ = nullptr;
 };
 

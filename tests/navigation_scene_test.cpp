@@ -446,4 +446,45 @@ TEST_F(NavigationScene, LoadsFromASceneFile) {
     EXPECT_NEAR(dealer->remainingDistance(), 1.0f, 0.02f);
 }
 
+// A standing agent leaves its object (and all under it) alone; moved from outside, by its
+// own transform or one above it, it puts the object back where it stands.
+TEST_F(NavigationScene, AStandingAgentLeavesItsObjectAloneUntilSomethingMovesIt) {
+    GameObject& raft = world.CreateObject("Raft");
+    raft.transform().SetPosition({1, 0, 1});
+    GameObject& rider = world.CreateObject("Rider", &raft.transform());
+    rider.transform().SetLocalPosition({1, 0, 1});
+    NavMeshAgent& agent = rider.AddComponent<NavMeshAgent>();
+    GameObject& hat = world.CreateObject("Hat", &rider.transform());
+    hat.transform().SetLocalPosition({0, 1.8f, 0});
+    world.Step(kDt);
+    world.Step(kDt);
+    ASSERT_TRUE(agent.isOnNavMesh());
+    const Vec3 standing = rider.transform().position();
+    hat.transform().position();  // read each frame, as its renderer or collider would
+    const std::uint64_t hatVersion = hat.transform().worldVersion();
+    for (int i = 0; i < 10; ++i) {
+        world.Step(kDt);
+        hat.transform().position();
+    }
+    EXPECT_EQ(hat.transform().worldVersion(), hatVersion) << "nothing moved: nothing is marked as moved";
+    EXPECT_EQ(rider.transform().position(), standing);
+
+    struct Case {
+        const char* name;
+        std::function<void()> move;
+    };
+    const Case cases[] = {
+        {"the raft under it drifts", [&] { raft.transform().SetPosition(raft.transform().position() + Vec3(0.0005f, 0, 0)); }},
+        {"its own object is nudged", [&] { rider.transform().SetPosition(rider.transform().position() + Vec3(0, 0, 0.0005f)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Vec3 at = agent.meshPosition();
+        c.move();  // too little to count as moved elsewhere: the agent holds its place
+        world.Step(kDt);
+        EXPECT_EQ(agent.meshPosition(), at);
+        EXPECT_NEAR(glm::length(rider.transform().position() - standing), 0.0f, 1e-5f) << "put back where it stands";
+    }
+}
+
 }  // namespace
