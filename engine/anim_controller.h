@@ -144,6 +144,7 @@ struct AnimClip {
     bool loop = false;
     std::vector<AnimClipEvent> events;  // ascending time
     std::vector<AnimTrack> tracks;
+    std::size_t firstTrack = 0;  // index of its first track among all the controller's tracks
 };
 
 struct AnimState {
@@ -171,6 +172,7 @@ public:
     std::vector<AnimClip> clips;
     std::vector<AnimLayer> layers;
     std::vector<std::string> functions;  // distinct event function names
+    std::size_t trackCount = 0;          // tracks of all clips
 
     int FindParameter(std::string_view name) const;                       // -1 if none
     int FindState(int layer, std::string_view name) const;                // -1 if none

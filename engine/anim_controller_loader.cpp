@@ -161,6 +161,8 @@ private:
             Read(c, "loop", field, clip.loop, false);
             if (const json* events = ArrayAt(c, "events", field, false)) ParseEvents(*events, Member(field, "events"), clip);
             if (const json* tracks = ArrayAt(c, "tracks", field, false)) ParseTracks(*tracks, Member(field, "tracks"), clip);
+            clip.firstTrack = out_.trackCount;
+            out_.trackCount += clip.tracks.size();
             out_.clips.push_back(std::move(clip));
         }
     }

@@ -61,6 +61,7 @@ bool Animator::EnsureLoaded() {
     if (!loaded_) return false;
     machine_->Reset(*loaded_);
     fired_.reserve(16);
+    PrepareTrackTargets();
     return true;
 }
 
@@ -174,18 +175,14 @@ Transform* Animator::TrackTarget(const AnimTrack& track, std::size_t index) {
     return kept.target;
 }
 
+void Animator::PrepareTrackTargets() {
+    // With the controller's load, so the frame step allocates nothing.
+    targetsFor_ = loaded_.get();
+    trackTargets_.assign(loaded_->trackCount, KeptTarget{});
+}
+
 void Animator::ApplyTracks() {
-    if (targetsFor_ != loaded_.get()) {
-        // A new controller: room for its tracks now, so the frame step allocates nothing.
-        targetsFor_ = loaded_.get();
-        clipFirstTrack_.clear();
-        std::size_t tracks = 0;
-        for (const AnimClip& clip : loaded_->clips) {
-            clipFirstTrack_.push_back(tracks);
-            tracks += clip.tracks.size();
-        }
-        trackTargets_.assign(tracks, KeptTarget{});
-    }
+    if (targetsFor_ != loaded_.get()) PrepareTrackTargets();
     for (int l = 0; l < machine_->layerCount(); ++l) {
         const AnimatorStateMachine::LayerRun& run = machine_->layer(l);
         if (run.weight <= 0) continue;
@@ -193,10 +190,9 @@ void Animator::ApplyTracks() {
         if (state.clip < 0) continue;
         const AnimClip& clip = loaded_->clips[static_cast<std::size_t>(state.clip)];
         float clipTime = AnimClipTime(clip, run.time);
-        const std::size_t first = clipFirstTrack_[static_cast<std::size_t>(state.clip)];
         for (std::size_t k = 0; k < clip.tracks.size(); ++k) {
             const AnimTrack& track = clip.tracks[k];
-            Transform* target = TrackTarget(track, first + k);
+            Transform* target = TrackTarget(track, clip.firstTrack + k);
             if (!target) {
                 if (!warnedTrack_) {
                     warnedTrack_ = true;

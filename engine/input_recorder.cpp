@@ -1,10 +1,13 @@
 #include "engine/input_recorder.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 
+#include "engine/input_script.h"
 #include "platform/input.h"
+#include "platform/ui.h"
 
 namespace eng {
 namespace {
@@ -38,6 +41,21 @@ void ScreenFraction(float pixels, float side, char (&out)[32]) {
     }
 }
 
+// A stick line for the keys' `axis`: one the reader keeps as it is (at most a hair over
+// length 1) and that steers the joystick exactly as `axis` does.
+Vec2 StickToWrite(Vec2 axis) {
+    if (glm::length(glm::dvec2(axis)) <= kStickTakenAsWritten) return axis;
+    const Vec2 direction = KeyAxisDirection(axis);
+    // A direction whose float length rounds above 1 is divided again by the joystick: a
+    // hair longer or shorter, it comes out as the same floats.
+    for (float scale : {1.0f, 1.0f + 0x1p-23f, 1.0f - 0x1p-24f, 1.0f + 0x1p-22f, 1.0f - 0x1p-23f, 1.0f + 0x1p-21f}) {
+        const Vec2 written = direction * scale;
+        if (KeyAxisDirection(written) == direction && glm::length(glm::dvec2(written)) <= kStickTakenAsWritten)
+            return written;
+    }
+    return direction;
+}
+
 }  // namespace
 
 void WriteFrameStamp(double after, double time, char (&out)[40]) {
@@ -62,7 +80,6 @@ bool InputRecorder::Open(const std::string& path, const std::string& header, std
         error = path + ": cannot be written (" + std::strerror(errno) + ")";
         return false;
     }
-    path_ = path;
     std::size_t at = 0;
     while (at < header.size()) {
         std::size_t end = header.find('\n', at);
@@ -105,10 +122,7 @@ void InputRecorder::Frame(double time, float dt) {
         ShortestFloat(dt, text);
         std::fprintf(file_, "%s dt %s\n", stamp_, text);
     }
-    Vec2 stick = Input::keyAxis();
-    // What the joystick makes of a keyboard diagonal (the same sum, so the same floats): a
-    // stick line is at most 1 long.
-    if (const float length = glm::length(stick); length > 1) stick /= length;
+    const Vec2 stick = StickToWrite(Input::keyAxis());
     if (stick != stick_) {
         stick_ = stick;
         char x[32], y[32];

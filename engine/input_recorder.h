@@ -37,7 +37,6 @@ private:
     void Pointer(const char* command, Vec2 position);
 
     std::FILE* file_ = nullptr;
-    std::string path_;
     double lastFrame_ = -1;      // when the previous frame began; < 0: none yet
     double stampedFor_ = -1;     // the frame time `stamp_` was made for
     char stamp_[40] = "0";       // the time written before each line of this frame

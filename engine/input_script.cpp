@@ -64,12 +64,15 @@ struct LineParser {
     bool Stick(const std::vector<std::string_view>& words, InputEvent& event) {
         glm::dvec2 read{0, 0};
         if (!Pair("stick", words, read)) return false;
+        // Checked in double first: a huge number would not fit a float.
+        if (std::abs(read.x) > kLongestDeflection || std::abs(read.y) > kLongestDeflection)
+            return Fail("stick deflection is longer than 1");
         Vec2 stick(static_cast<float>(read.x), static_cast<float>(read.y));  // the joystick's precision
         const double length =
             std::sqrt(static_cast<double>(stick.x) * stick.x + static_cast<double>(stick.y) * stick.y);
         if (length > kLongestDeflection) return Fail("stick deflection is longer than 1");
         // A full push written to three decimals is a full push, no more.
-        if (length > 1) stick /= static_cast<float>(length);
+        if (length > kStickTakenAsWritten) stick /= static_cast<float>(length);
         event.kind = InputEvent::Kind::Stick;
         event.value = glm::dvec2(stick);
         return true;

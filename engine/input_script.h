@@ -40,6 +40,10 @@ struct InputScript {
     bool empty() const { return events.empty() && endTime < 0; }
 };
 
+// A stick line longer than this is brought to length 1 (a full push written to three
+// decimals); up to it, as a recording writes floats, the line is taken as it stands.
+constexpr double kStickTakenAsWritten = 1.000001;
+
 // The longest screen side a "screen" line may give.
 constexpr int kLargestScriptScreen = 8192;
 

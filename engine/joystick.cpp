@@ -16,6 +16,11 @@ Vec2 JoystickDirection(Vec2 offset, float handleRange, float deadZone) {
     return glm::length(direction) < deadZone ? Vec2(0, 0) : direction;
 }
 
+Vec2 KeyAxisDirection(Vec2 axis) {
+    const float length = glm::length(axis);
+    return length > 1 ? axis / length : axis;
+}
+
 void Joystick::Fields(eng::Fields& f) {
     f("handleRange", handleRange);
     f("deadZone", deadZone);
@@ -41,7 +46,7 @@ Vec2 Joystick::Direction() const {
     Vec2 axis = Input::keyAxis();
     float length = glm::length(axis);
     if (length <= 0 || length < deadZone) return {0, 0};
-    return length > 1 ? axis / length : axis;  // diagonals are no faster than straight
+    return KeyAxisDirection(axis);
 }
 
 void Joystick::Show(bool shown) {

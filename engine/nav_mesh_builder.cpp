@@ -1,3 +1,4 @@
+#include <DetourCommon.h>
 #include <DetourNavMeshBuilder.h>
 #include <Recast.h>
 
@@ -389,11 +390,89 @@ struct TileJob {
     std::vector<int> tris;
     std::vector<unsigned char> areas;
     std::vector<int> obstacles;
-    std::size_t tile = 0;  // index of the mesh tile it fills
+    std::size_t tile = 0;        // index of the mesh tile it fills
+    std::ptrdiff_t sameAs = -1;  // the job whose tile this one is, moved to its own place
     std::vector<unsigned char> data;
     int polygons = 0;
     std::string error;
 };
+
+// Where a level triangle lies against a tile's heightfield, with a cell to spare all round.
+enum class Cover { Whole, None, Part };
+
+Cover LevelTriangleCover(const NavGeometry& g, const std::vector<int>& tris, std::size_t first, const rcConfig& cfg) {
+    const float* v = g.vertices().data();
+    const float* corners[3] = {v + 3 * tris[first], v + 3 * tris[first + 1], v + 3 * tris[first + 2]};
+    if (corners[0][1] != corners[1][1] || corners[0][1] != corners[2][1]) return Cover::Part;
+    auto side = [](const float* p, const float* q, double x, double z) {
+        return (static_cast<double>(q[0]) - p[0]) * (z - p[2]) - (static_cast<double>(q[2]) - p[2]) * (x - p[0]);
+    };
+    const double area = side(corners[0], corners[1], corners[2][0], corners[2][2]);
+    if (area == 0) return Cover::Part;
+    const double xs[2] = {cfg.bmin[0] - cfg.cs, cfg.bmax[0] + cfg.cs};
+    const double zs[2] = {cfg.bmin[2] - cfg.cs, cfg.bmax[2] + cfg.cs};
+    int inside = 0;
+    for (int e = 0; e < 3; ++e) {
+        int in = 0, out = 0;
+        for (const double x : xs)
+            for (const double z : zs) {
+                const double s = side(corners[e], corners[(e + 1) % 3], x, z) * area;
+                in += s > 0 ? 1 : 0;
+                out += s < 0 ? 1 : 0;
+            }
+        if (out == 4) return Cover::None;  // the whole tile lies beyond this edge
+        inside += in;
+    }
+    return inside == 12 ? Cover::Whole : Cover::Part;
+}
+
+// A tile made only of level triangles that each cover all of it or none of it, with no
+// obstacle, voxelises cell for cell like any other such tile with the same heights, areas
+// and height range: the key says which. False for any other tile.
+bool LevelTileKey(const NavGeometry& g, const TileJob& job, std::string& key) {
+    if (!job.obstacles.empty()) return false;
+    key.clear();
+    auto add = [&key](const auto& value) { key.append(reinterpret_cast<const char*>(&value), sizeof(value)); };
+    add(job.cfg.width);
+    add(job.cfg.height);
+    add(job.cfg.bmin[1]);
+    add(job.cfg.bmax[1]);
+    for (std::size_t t = 0; t < job.areas.size(); ++t) {
+        const Cover cover = LevelTriangleCover(g, job.tris, 3 * t, job.cfg);
+        if (cover == Cover::Part) return false;
+        if (cover == Cover::None) continue;
+        add(g.vertices()[3 * static_cast<std::size_t>(job.tris[3 * t]) + 1]);
+        add(job.areas[t]);
+    }
+    return true;
+}
+
+// Moves built tile data by whole tiles: its grid place, bounds and every vertex.
+void MoveTileData(std::vector<unsigned char>& data, int tilesX, int tilesZ, float dx, float dz) {
+    if (data.empty()) return;
+    auto* header = reinterpret_cast<dtMeshHeader*>(data.data());
+    header->x += tilesX;
+    header->y += tilesZ;
+    header->bmin[0] += dx;
+    header->bmax[0] += dx;
+    header->bmin[2] += dz;
+    header->bmax[2] += dz;
+    // The data's sections, laid out as Detour lays them out.
+    const int headerSize = dtAlign4(static_cast<int>(sizeof(dtMeshHeader)));
+    const int vertsSize = dtAlign4(static_cast<int>(sizeof(float)) * 3 * header->vertCount);
+    const int polysSize = dtAlign4(static_cast<int>(sizeof(dtPoly)) * header->polyCount);
+    const int linksSize = dtAlign4(static_cast<int>(sizeof(dtLink)) * header->maxLinkCount);
+    const int detailMeshesSize = dtAlign4(static_cast<int>(sizeof(dtPolyDetail)) * header->detailMeshCount);
+    auto move = [&](int offset, int count) {
+        auto* p = reinterpret_cast<float*>(data.data() + offset);
+        for (int i = 0; i < count; ++i) {
+            p[3 * i] += dx;
+            p[3 * i + 2] += dz;
+        }
+    };
+    move(headerSize, header->vertCount);
+    move(headerSize + vertsSize + polysSize + linksSize + detailMeshesSize, header->detailVertCount);
+}
 
 // Runs the jobs on a few threads; each job writes only to itself.
 bool BuildTiles(const NavGeometry& g, const NavBuildSettings& s, std::vector<TileJob>& jobs, unsigned threadLimit,
@@ -403,6 +482,7 @@ bool BuildTiles(const NavGeometry& g, const NavBuildSettings& s, std::vector<Til
         BuildContext ctx;
         for (std::size_t i = next++; i < jobs.size(); i = next++) {
             TileJob& job = jobs[i];
+            if (job.sameAs >= 0) continue;
             // A thread's context outlives its jobs: an earlier tile's Recast error must not
             // reach this tile's message (which thread took which tile is down to the scheduler).
             ctx.lastError.clear();
@@ -508,8 +588,25 @@ bool NavMeshBuilder::Build(const NavGeometry& geometry, const NavBuildSettings& 
         }
     }
     // ...and voxelise the rest side by side: tiles share nothing but the read-only input.
+    // Level tiles alike but for their place are voxelised once and copied to the others.
+    std::unordered_map<std::string, std::size_t> firstLevelTile;
+    std::string key;
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+        if (!LevelTileKey(geometry, jobs[i], key)) continue;
+        const auto [first, added] = firstLevelTile.emplace(key, i);
+        if (!added) jobs[i].sameAs = static_cast<std::ptrdiff_t>(first->second);
+    }
     impl->tilesBuilt = static_cast<int>(jobs.size());
     if (!BuildTiles(geometry, settings, jobs, threads, error)) return false;
+    for (TileJob& job : jobs) {
+        if (job.sameAs < 0) continue;
+        const TileJob& source = jobs[static_cast<std::size_t>(job.sameAs)];
+        const int tilesX = job.worldX - source.worldX, tilesZ = job.worldZ - source.worldZ;
+        job.data = source.data;
+        MoveTileData(job.data, tilesX, tilesZ, static_cast<float>(tilesX) * grid.tileWidth,
+                     static_cast<float>(tilesZ) * grid.tileWidth);
+        job.polygons = source.polygons;
+    }
     for (TileJob& job : jobs) {
         impl->tiles[job.tile].data = std::move(job.data);
         impl->tiles[job.tile].polygons = job.polygons;

@@ -91,6 +91,10 @@ void WorldCore::OnObjectDeactivated(GameObject& object) {
 void WorldCore::OnComponentAdded(Component& c) {
     c.creationOrder_ = ++nextCreationOrder_;
     components_.push_back(&c);
+    // The update lists take components in as they start, which may be long after they were
+    // made: room for every component now, so that starting one in play allocates nothing.
+    if (updaters_.capacity() < components_.size()) updaters_.reserve(components_.capacity());
+    if (lateUpdaters_.capacity() < components_.size()) lateUpdaters_.reserve(components_.capacity());
     if (wakeSuspended_ == 0 && c.object_->activeInHierarchy()) ActivateComponent(c);
 }
 

@@ -64,6 +64,7 @@ private:
     bool EnsureLoaded();
     int Parameter(std::string_view name, AnimParamType type);
     bool ValidLayer(int layer);
+    void PrepareTrackTargets();
     void ApplyTracks();
     Transform* TrackTarget(const AnimTrack& track, std::size_t index);
     void DispatchEvents();
@@ -81,7 +82,6 @@ private:
     // Each track's target (by its index over all clips), looked up again when the world's
     // hierarchy has changed since or the controller changed.
     std::vector<KeptTarget> trackTargets_;
-    std::vector<std::size_t> clipFirstTrack_;
     const AnimatorController* targetsFor_ = nullptr;
     bool resetOnEnable_ = false;
     bool warnedLayer_ = false;

@@ -116,7 +116,7 @@ public:
     bool empty() const;
     int polygonCount() const;
     int tileCount() const;   // tiles with something walkable
-    int tilesBuilt() const;  // tiles voxelised for this mesh; the others came from the previous one
+    int tilesBuilt() const;  // tiles made for this mesh (voxelised, or copied from one alike); the rest came from the previous one
     Vec3 boundsMin() const;
     Vec3 boundsMax() const;
     bool Contains(NavPolyRef poly) const;

@@ -72,11 +72,12 @@ private:
     friend class PhysicsWorld;
     PhysicsWorld* physics_ = nullptr;  // set while registered
     std::uint32_t slot_ = 0;
+    // What every step reads first side by side; the kept shape itself after them.
     mutable bool shapeKept_ = false;
     mutable std::uint64_t keptVersion_ = 0;
     mutable ShapeInputs keptInputs_;
-    mutable Shape keptShape_;
     mutable Bounds keptBounds_;
+    mutable Shape keptShape_;
 };
 
 class BoxCollider final : public Collider {

@@ -311,6 +311,9 @@ private:
 Vec2 JoystickDirection(Vec2 offset, float handleRange, float deadZone);
 // The handle's offset once kept within handleRange.
 Vec2 ClampHandleOffset(Vec2 offset, float handleRange);
+// The direction the keys' axis steers in (dead zone aside): at most length 1, so a
+// diagonal is no faster than straight.
+Vec2 KeyAxisDirection(Vec2 axis);
 
 // On-screen joystick: a press that no control catches places the background there;
 // dragging moves the handle and gives Direction(). Without a drag, arrows/WASD drive it.

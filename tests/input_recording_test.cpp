@@ -184,22 +184,32 @@ TEST_F(InputRecordingTest, ARecordingReplaysWhatTheGameSawFrameByFrameAtItsFrame
     EXPECT_EQ(text.rfind("# test recording\n# second line\n", 0), 0u) << text;
 }
 
-TEST_F(InputRecordingTest, AKeyboardDiagonalReplaysAsTheSameJoystickDirection) {
+TEST_F(InputRecordingTest, AnySteeringReplaysAsTheSameJoystickDirection) {
     eng::GameObject& canvas = NewWorld().CreateObject("Canvas");
     canvas.AddComponent<eng::Canvas>();
     canvas.AddComponent<eng::RectTransform>();
     eng::GameObject& stick = world->CreateObject("Joystick", &canvas.transform());
     stick.AddComponent<eng::RectTransform>();
     auto& joystick = stick.AddComponent<eng::Joystick>();
+    // The keys' nine directions (diagonals are 1.41 long), and pushes all round at lengths
+    // from part way to a hair over full (as a driver that normalises in floats gives).
+    std::vector<eng::Vec2> axes;
     for (float x : {-1.0f, 0.0f, 1.0f})
-        for (float y : {-1.0f, 0.0f, 1.0f}) {
-            eng::Input::SetKeyAxis(eng::Vec2(x, y));
-            const eng::Vec2 want = joystick.Direction();
-            Record({{0.02f, [] {}}});
-            std::vector<float> steps;
-            Replay(steps);
-            EXPECT_EQ(joystick.Direction(), want) << x << "," << y << "\n" << test::ReadFile(file());
+        for (float y : {-1.0f, 0.0f, 1.0f}) axes.emplace_back(x, y);
+    for (int degrees = 0; degrees < 360; degrees += 7)
+        for (float length : {0.35f, 0.999f, 1.0f, 1.0000001f, 1.0004f}) {
+            const float angle = glm::radians(static_cast<float>(degrees));
+            axes.push_back(glm::normalize(eng::Vec2(std::cos(angle), std::sin(angle))) * length);
         }
+    for (const eng::Vec2 axis : axes) {
+        eng::Input::SetKeyAxis(axis);
+        const eng::Vec2 want = joystick.Direction();
+        Record({{0.02f, [] {}}});
+        std::vector<float> steps;
+        Replay(steps);
+        ASSERT_EQ(joystick.Direction(), want) << Show(Seen{false, false, false, {0, 0}, axis, {0, 0}}) << "\n"
+                                              << test::ReadFile(file());
+    }
 }
 
 // Counts the application pauses it is sent.

@@ -96,6 +96,7 @@ TEST(InputScriptParse, EachKindOfMalformedLineIsNamedWithItsLine) {
         {"1 stick 1 1", "line 1: stick deflection is longer than 1"},
         {"1 stick 0 1.002", "line 1: stick deflection is longer than 1"},
         {"1 stick -2 0", "line 1: stick deflection is longer than 1"},
+        {"1 stick 1e300 0", "line 1: stick deflection is longer than 1"},
         {"1 press 0.5", "line 1: press takes two numbers, x and y"},
         {"1 press 1.5 0.5", "line 1: press position must lie in 0..1 of the screen"},
         {"1 move 0.5 -0.1", "line 1: move position must lie in 0..1 of the screen"},

@@ -304,6 +304,36 @@ TEST(NavigationBuild, APierOutIntoTheSeaIsWalkableToItsEnd) {
     }
 }
 
+TEST(NavigationBuild, ALevelFloorOverManyTilesIsOneWalkableSurface) {
+    // 100 x 100 m of level ground with one crate: the tiles clear of the edge and the crate
+    // are all alike and the build makes them once; each must stand in its own place.
+    NavGeometry g;
+    g.AddBox(At({0, -0.5f, 0}), {0, 0, 0}, {100, 1, 100}, true);
+    g.AddBox(At({20, 1, -10}), {0, 0, 0}, {2, 2, 2}, false);
+    NavMesh mesh = Build(g);
+    ASSERT_GT(mesh.tileCount(), 30);
+    for (float x = -45; x <= 45; x += 9)
+        for (float z = -45; z <= 45; z += 9) {
+            SCOPED_TRACE(testing::Message() << x << ", " << z);
+            NavLocation at;
+            ASSERT_TRUE(mesh.FindNearest({x, 0.5f, z}, {0.2f, 1, 0.2f}, at));
+            EXPECT_NEAR(at.position.x, x, 1e-3f);
+            EXPECT_NEAR(at.position.z, z, 1e-3f);
+            EXPECT_NEAR(at.position.y, 0.0f, 0.01f);
+        }
+    // Corner to corner and across: straight lines over every seam.
+    const Vec3 ends[][2] = {{{-45, 0, -45}, {45, 0, 45}}, {{-45, 0, 40}, {45, 0, 40}}, {{-40, 0, -45}, {-40, 0, 45}}};
+    for (const auto& e : ends) {
+        NavLocation a, b;
+        ASSERT_TRUE(mesh.FindNearest(e[0], {1, 1, 1}, a));
+        ASSERT_TRUE(mesh.FindNearest(e[1], {1, 1, 1}, b));
+        NavPath path;
+        ASSERT_TRUE(mesh.FindPath(a, b, path));
+        EXPECT_TRUE(path.complete);
+        EXPECT_NEAR(PathLength(mesh, a, path), glm::distance(e[0], e[1]), 0.05f);
+    }
+}
+
 TEST(NavigationBuild, TilesWithNothingWalkableAreNotVoxelised) {
     // A crate far out on its own: no tile is built for it, and it changes nothing.
     NavGeometry g;
