@@ -2,6 +2,7 @@
 #include <CLI/CLI.hpp>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 
 #include "app/app_options.h"
 #include "app/headless_runner.h"
@@ -55,6 +56,22 @@ const CLI::Validator kWholeNumber(
         return digits ? std::string() : "must be a whole number from 0 up, not " + text;
     },
     "");
+
+// A recording replays from the files the game started with, so they are kept beside it
+// (FILE.save.data, FILE.sound.cfg); an older copy of one the game has not is removed.
+void KeepStartingFiles(const std::string& recordFile) {
+    namespace fs = std::filesystem;
+    const fs::path dir = eng::Device::PersistentDataPath();
+    for (const char* name : {"save.data", "sound.cfg"}) {
+        const fs::path from = dir / name, to = recordFile + "." + name;
+        std::error_code error;
+        if (fs::exists(from, error))
+            fs::copy_file(from, to, fs::copy_options::overwrite_existing, error);
+        else
+            fs::remove(to, error);
+        if (error) std::fprintf(stderr, "reelport: --record: %s: %s\n", to.c_str(), error.message().c_str());
+    }
+}
 
 }  // namespace
 
@@ -129,7 +146,8 @@ int main(int argc, char** argv) {
     if (!options.recordFile.empty()) {
         std::string error;
         std::string header = "Reelport recording: what reached the joystick and the pointer, frame by frame.\n"
-                             "Replay from the same save: reelport --headless --seed " +
+                             "Replay: copy FILE.save.data (and FILE.sound.cfg) into a folder as save.data (sound.cfg),\n"
+                             "then reelport --headless --data-dir FOLDER --seed " +
                              std::to_string(options.seed) + " --input FILE";
         if (!options.contentDir.empty()) header += " --content-dir '" + options.contentDir + "'";
         if (!recorder.Open(options.recordFile, header, error)) {
@@ -142,6 +160,7 @@ int main(int argc, char** argv) {
     QuitSignals::Install();  // before SDL starts, so SDL keeps its own handlers out
     eng::Random::Seed(options.seed);
     if (!options.dataDir.empty()) eng::Device::SetPersistentDataPath(options.dataDir);
+    if (options.recorder) KeepStartingFiles(options.recordFile);
     if (!options.contentDir.empty()) eng::Resources::SetContentRoot(options.contentDir);
     eng::RegisterEngineTypes();
     RegisterGameTypes();

@@ -14,10 +14,15 @@
 
 namespace {
 
-// The boat lets go of the stick this near a school's centre and drifts on a little: inside
-// the first fisherman's reach (8 m and up), yet off the fish, whose volumes would count as a
-// stand the avatar stands in and stop the casting.
-constexpr float kFishingDistance = 6.0f;
+// The boat lets go of the stick this near a school's centre, plus the way it drifts on once
+// let go (its speed over the 4/s its velocity eases at), to stop inside the first
+// fisherman's reach (8 m and up) yet off the fish, whose volumes would count as a stand the
+// avatar stands in and stop the casting.
+constexpr float kFishingDistance = 4.5f;
+constexpr float kDriftPerSpeed = 0.25f;
+// Game seconds at a school without a catch before the boat tries the nearest other one (it
+// may have drifted onto a fish after all).
+constexpr double kNoCatchPatience = 12.0;
 // Schools this far past an octopus lair's edge are safe to sail to.
 constexpr float kDangerMargin = 12.0f;
 // Game seconds a school may show no fish to catch before the boat moves on: a cast withdrawn
@@ -106,7 +111,7 @@ Goal Planner::Ashore(const GameView& view, const Purchase& best) const {
         g.purchase = best;
         return g;
     }
-    if (!NearestSchool(view))
+    if (!NearestSchool(view, nullptr))
         return Make(Goal::Kind::wait, view.AvatarPosition(), false, 0, "wait", "a school with fish to catch");
     return Board(view);
 }
@@ -135,9 +140,9 @@ Goal Planner::DockIn(const GameView& view) const {
     return Make(Goal::Kind::dock, view.DockVolume(*best), true, 1.0f, "sail into a dock", "the avatar to be put ashore");
 }
 
-Goal Planner::Fish(const GameView&, FishPart& school) const {
-    return Make(Goal::Kind::fish, school.transform().position(), true, kFishingDistance, "fish at a school",
-                "the fishermen to fill the hold");
+Goal Planner::Fish(const GameView& view, FishPart& school) const {
+    return Make(Goal::Kind::fish, school.transform().position(), true,
+                kFishingDistance + kDriftPerSpeed * view.BoatSpeed(), "fish at a school", "the fishermen to fill the hold");
 }
 
 Goal Planner::Booth(const GameView& view, const Purchase& best) const {
@@ -154,6 +159,18 @@ Goal Planner::Booth(const GameView& view, const Purchase& best) const {
 FishPart* Planner::ChooseSchool(const GameView& view, double now) {
     const auto& schools = view.schools();
     if (school_ && std::find(schools.begin(), schools.end(), school_) == schools.end()) school_ = nullptr;
+    if (view.CarriedFish() != lastCarried_ || !school_) {
+        lastCarried_ = view.CarriedFish();
+        lastCatch_ = now;
+    }
+    if (school_ && now - lastCatch_ >= kNoCatchPatience) {
+        lastCatch_ = now;
+        if (FishPart* other = NearestSchool(view, school_)) {
+            schoolEmptySince_ = -1;
+            school_ = other;
+            return school_;
+        }
+    }
     if (school_) {
         if (GameView::CatchableFish(*school_) > 0) {
             schoolEmptySince_ = -1;
@@ -163,16 +180,16 @@ FishPart* Planner::ChooseSchool(const GameView& view, double now) {
         if (now - schoolEmptySince_ < kEmptySchoolPatience) return school_;
     }
     schoolEmptySince_ = -1;
-    school_ = NearestSchool(view);
+    school_ = NearestSchool(view, nullptr);
     return school_;
 }
 
-FishPart* Planner::NearestSchool(const GameView& view) const {
+FishPart* Planner::NearestSchool(const GameView& view, const FishPart* except) const {
     const eng::Vec3 boat = view.BoatPosition();
     FishPart* nearest = nullptr;
     float nearestDistance = std::numeric_limits<float>::max();
     for (FishPart* s : view.schools()) {
-        if (!s->gameObject().activeInHierarchy() || GameView::CatchableFish(*s) <= 0) continue;
+        if (s == except || !s->gameObject().activeInHierarchy() || GameView::CatchableFish(*s) <= 0) continue;
         const eng::Vec3 p = s->transform().position();
         bool safe = true;
         for (std::size_t i = 0; i < view.dangers().size(); ++i)

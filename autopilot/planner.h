@@ -20,13 +20,15 @@ private:
     Goal Fish(const GameView& view, FishPart& school) const;
     Goal Booth(const GameView& view, const Purchase& purchase) const;
     // The school it fishes at: the one it chose until it has had no fish to catch for a few
-    // seconds (a cast may still bring one back), then the nearest with fish to catch
-    // outside the octopus's water.
+    // seconds (a cast may still bring one back) or brought nothing for a while, then the
+    // nearest with fish to catch outside the octopus's water.
     FishPart* ChooseSchool(const GameView& view, double now);
-    FishPart* NearestSchool(const GameView& view) const;
+    FishPart* NearestSchool(const GameView& view, const FishPart* except) const;
 
     FishPart* school_ = nullptr;
     double schoolEmptySince_ = -1;
+    int lastCarried_ = -1;   // the load when it last changed, and when
+    double lastCatch_ = 0;
 };
 
 // Money the avatar can pay a stand with: the carried money, never more than the banked money.

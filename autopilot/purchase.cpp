@@ -29,6 +29,8 @@ const char* Purchase::Name() const {
 namespace {
 
 void Consider(Purchase& best, const Purchase& candidate) {
+    // A stand that shows no price yet (the dealer before his stall opens) sells nothing.
+    if (candidate.price <= 0) return;
     if (!best.valid() || candidate.price < best.price) best = candidate;
 }
 
@@ -47,7 +49,9 @@ Purchase BestPurchase(const GameView& view) {
         for (ButtonUpgradeScript* b : view.upgradeButtons())
             if (!b->isMax())
                 Consider(best, {Purchase::Kind::upgrade, b->price, b, nullptr, view.BoothVolume()});
-    if (UpgradeMan* dealer = view.dealer(); dealer && !dealer->isMax() && dealer->gameObject().activeInHierarchy())
+    // The dealer sells once he stands at his stall.
+    if (UpgradeMan* dealer = view.dealer(); dealer && !dealer->isMax() && !dealer->isMove() &&
+                                            dealer->gameObject().activeInHierarchy())
         Consider(best, {Purchase::Kind::boat, dealer->AskingPrice(), nullptr, nullptr,
                         view.VolumeCentre(dealer->gameObject(), dealer->StandTag())});
     if (ExpandableDock* harbour = view.harbour(); harbour && !harbour->isMax())

@@ -26,21 +26,70 @@ void NavAgentMotion::Unplace() {
     location_ = {};
 }
 
+namespace {
+
+bool Same(const Vec3& a, const Vec3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+bool Same(const NavLocation& a, const NavLocation& b) { return a.poly == b.poly && Same(a.position, b.position); }
+
+bool SamePath(const NavPath& a, const NavPath& b) {
+    return a.polyCount == b.polyCount && a.complete == b.complete && a.truncated == b.truncated && Same(a.end, b.end) &&
+           std::equal(a.polys.begin(), a.polys.begin() + a.polyCount, b.polys.begin());
+}
+
+}  // namespace
+
 bool NavAgentMotion::SetDestination(const NavMesh& mesh, const Vec3& goal) {
     if (!placed()) return false;
-    NavLocation target;
-    if (!mesh.FindNearestAnywhere(goal, target) || !mesh.FindPath(location_, target, path_)) {
+    const std::uint64_t meshId = mesh.buildId();
+    if (plan_.mesh == meshId && meshId != 0 && Same(plan_.from, location_) && Same(plan_.goal, goal)) {
+        // The same trip from the same place: the plan it made then.
+        path_ = plan_.path;
+        corners_ = plan_.corners;
+        remaining_ = plan_.remaining;
+        measured_ = plan_.measured;
+        measuredMesh_ = meshId;
+        destination_ = goal;
+        hasPath_ = true;
+        arrived_ = false;
+        return true;
+    }
+    if (goalMesh_ != meshId || meshId == 0 || !Same(goal_, goal)) {
+        goalMesh_ = 0;
+        if (!mesh.FindNearestAnywhere(goal, goalOnMesh_)) {
+            ResetPath();
+            return false;
+        }
+        goalMesh_ = meshId;
+        goal_ = goal;
+    }
+    // A boat under way mostly gets back the corridor it is on; its corners from here are
+    // then the ones it measured after its last step.
+    const bool measuredHere = measured_ && measuredMesh_ == meshId;
+    if (!mesh.FindPath(location_, goalOnMesh_, plan_.path)) {
         ResetPath();
         return false;
+    }
+    if (!measuredHere || !SamePath(plan_.path, path_)) {
+        Moved();
+        path_ = plan_.path;
     }
     destination_ = goal;
     hasPath_ = true;
     arrived_ = false;
     if (!MeasureRemaining(mesh)) remaining_ = glm::length(path_.end - location_.position);
+    plan_.mesh = meshId;
+    plan_.from = location_;
+    plan_.goal = goal;
+    plan_.path = path_;
+    plan_.corners = corners_;
+    plan_.remaining = remaining_;
+    plan_.measured = measured_;
     return true;
 }
 
 void NavAgentMotion::ResetPath() {
+    Moved();
+    plan_.mesh = 0;
     path_.Clear();
     corners_.count = 0;
     hasPath_ = false;
@@ -59,24 +108,32 @@ void NavAgentMotion::Step(const NavMesh& mesh, const NavAgentParams& params, flo
         FollowPath(mesh, params, dt);
         return;
     }
-    if (SqrMagnitude(velocity_) > 0) location_ = mesh.MoveAlongSurface(location_, location_.position + velocity_ * dt);
+    if (SqrMagnitude(velocity_) > 0) {
+        Moved();
+        location_ = mesh.MoveAlongSurface(location_, location_.position + velocity_ * dt);
+    }
 }
 
 void NavAgentMotion::Push(const NavMesh& mesh, const Vec3& offset) {
     if (!placed() || !mesh.Contains(location_.poly)) return;
+    Moved();
     location_ = mesh.MoveAlongSurface(location_, location_.position + Flat(offset), hasPath_ ? &path_ : nullptr);
 }
 
 bool NavAgentMotion::MeasureRemaining(const NavMesh& mesh) {
+    if (measured_ && measuredMesh_ == mesh.buildId()) return true;  // nothing moved since
+    measured_ = false;
     if (path_.empty() || path_.polys[0] != location_.poly) return false;
     // After stepping over a tile corner the corridor may bend back on itself; in plain sight
     // of a near end, the straight line is the way.
-    if (path_.polyCount > 1 && glm::length(path_.end - location_.position) < kShortcutRange)
-        mesh.ShortcutCorridor(location_, path_.end, path_);
+    const bool lookedForShortcut = path_.polyCount > 1 && glm::length(path_.end - location_.position) < kShortcutRange;
+    if (lookedForShortcut) mesh.ShortcutCorridor(location_, path_.end, path_);
     if (!mesh.FindCorners(location_.position, path_, corners_)) return false;
     remaining_ = corners_.Length(location_.position);
     if (!corners_.reachesEnd && corners_.count > 0)
         remaining_ += glm::length(path_.end - corners_.points[corners_.count - 1]);
+    measured_ = !lookedForShortcut;
+    measuredMesh_ = mesh.buildId();
     return true;
 }
 
@@ -125,6 +182,7 @@ void NavAgentMotion::FollowPath(const NavMesh& mesh, const NavAgentParams& p, fl
     Vec3 step = velocity_ * dt;
     const float stepLength = glm::length(step);
     if (stepLength > room) step *= room / stepLength;  // never overshoot the stop
+    Moved();
     location_ = mesh.MoveAlongSurface(location_, location_.position + step, &path_);
     if (MeasureRemaining(mesh) && remaining_ <= arriveAt) Arrive();
 }

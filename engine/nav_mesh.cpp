@@ -83,6 +83,8 @@ int NavMesh::tilesBuilt() const { return impl_ ? impl_->tilesBuilt : 0; }
 Vec3 NavMesh::boundsMin() const { return impl_ ? impl_->boundsMin : Vec3(0); }
 Vec3 NavMesh::boundsMax() const { return impl_ ? impl_->boundsMax : Vec3(0); }
 
+std::uint64_t NavMesh::buildId() const { return impl_ ? impl_->buildId : 0; }
+
 bool NavMesh::Contains(NavPolyRef poly) const { return impl_ && poly != 0 && impl_->mesh->isValidPolyRef(poly); }
 
 bool NavMesh::FindNearest(const Vec3& point, const Vec3& halfExtents, NavLocation& out) const {

@@ -24,8 +24,9 @@ constexpr long long kMaxGridCells = 4096LL * 4096LL;
 // keep a local change cheap: a dock shown on the shore rebuilds a few 13 m tiles at walker
 // resolution, and a whole build costs no more than with tiles four times the area.
 constexpr int kTileCells = 64;
-// Tiles are voxelised on up to this many threads.
-constexpr unsigned kMaxBuildThreads = 8;
+// Tiles are voxelised on as many threads as the machine has, up to this many: a build is
+// a wait (loading, a dock appearing), and the tiles share nothing but the read-only input.
+constexpr unsigned kMaxBuildThreads = 16;
 // Detour packs tile, polygon and salt into 32 bits and needs 10 for the salt.
 constexpr int kMaxTileAndPolyBits = 22;
 
@@ -397,52 +398,108 @@ struct TileJob {
     std::string error;
 };
 
-// Where a level triangle lies against a tile's heightfield, with a cell to spare all round.
+// Where a level outline lies against a tile's heightfield, with a cell to spare all round.
 enum class Cover { Whole, None, Part };
 
-Cover LevelTriangleCover(const NavGeometry& g, const std::vector<int>& tris, std::size_t first, const rcConfig& cfg) {
-    const float* v = g.vertices().data();
-    const float* corners[3] = {v + 3 * tris[first], v + 3 * tris[first + 1], v + 3 * tris[first + 2]};
-    if (corners[0][1] != corners[1][1] || corners[0][1] != corners[2][1]) return Cover::Part;
-    auto side = [](const float* p, const float* q, double x, double z) {
-        return (static_cast<double>(q[0]) - p[0]) * (z - p[2]) - (static_cast<double>(q[2]) - p[2]) * (x - p[0]);
-    };
-    const double area = side(corners[0], corners[1], corners[2][0], corners[2][2]);
-    if (area == 0) return Cover::Part;
+double Side(const float* p, const float* q, double x, double z) {
+    return (static_cast<double>(q[0]) - p[0]) * (z - p[2]) - (static_cast<double>(q[2]) - p[2]) * (x - p[0]);
+}
+
+// `corners` go round a level outline on the ground; only a convex one can be Whole.
+Cover OutlineCover(const float* const* corners, int count, const rcConfig& cfg) {
+    double turn = 0;
+    for (int i = 0; i < count; ++i) {
+        const float* next = corners[(i + 2) % count];
+        const double t = Side(corners[i], corners[(i + 1) % count], next[0], next[2]);
+        if (t == 0 || (turn != 0 && (t > 0) != (turn > 0))) return Cover::Part;
+        turn = t;
+    }
     const double xs[2] = {cfg.bmin[0] - cfg.cs, cfg.bmax[0] + cfg.cs};
     const double zs[2] = {cfg.bmin[2] - cfg.cs, cfg.bmax[2] + cfg.cs};
     int inside = 0;
-    for (int e = 0; e < 3; ++e) {
+    for (int e = 0; e < count; ++e) {
         int in = 0, out = 0;
         for (const double x : xs)
             for (const double z : zs) {
-                const double s = side(corners[e], corners[(e + 1) % 3], x, z) * area;
+                const double s = Side(corners[e], corners[(e + 1) % count], x, z) * turn;
                 in += s > 0 ? 1 : 0;
                 out += s < 0 ? 1 : 0;
             }
         if (out == 4) return Cover::None;  // the whole tile lies beyond this edge
         inside += in;
     }
-    return inside == 12 ? Cover::Whole : Cover::Part;
+    return inside == 4 * count ? Cover::Whole : Cover::Part;
 }
 
-// A tile made only of level triangles that each cover all of it or none of it, with no
-// obstacle, voxelises cell for cell like any other such tile with the same heights, areas
-// and height range: the key says which. False for any other tile.
+struct LevelTriangle {
+    const float* corners[3];
+    float y() const { return corners[0][1]; }
+    bool level() const { return corners[0][1] == corners[1][1] && corners[0][1] == corners[2][1]; }
+};
+
+LevelTriangle TriangleOf(const NavGeometry& g, const std::vector<int>& tris, std::size_t t) {
+    const float* v = g.vertices().data();
+    return {{v + 3 * tris[3 * t], v + 3 * tris[3 * t + 1], v + 3 * tris[3 * t + 2]}};
+}
+
+bool SamePoint(const float* a, const float* b) { return a[0] == b[0] && a[1] == b[1] && a[2] == b[2]; }
+
+// The outline of two level triangles that share an edge (the halves of a box's top), corners
+// in order round it; false when they share no edge.
+bool JoinedOutline(const LevelTriangle& a, const LevelTriangle& b, const float* (&quad)[4]) {
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            if (SamePoint(a.corners[i], b.corners[(j + 1) % 3]) && SamePoint(a.corners[(i + 1) % 3], b.corners[j])) {
+                quad[0] = a.corners[i];
+                quad[1] = b.corners[(j + 2) % 3];
+                quad[2] = a.corners[(i + 1) % 3];
+                quad[3] = a.corners[(i + 2) % 3];
+                return true;
+            }
+    return false;
+}
+
+// A tile made only of level floors that each cover all of it or none of it (one triangle,
+// or the two halves of a box's top), with no obstacle, voxelises cell for cell like any other
+// such tile with the same heights, areas and height range: the key says which. False for
+// any other tile.
 bool LevelTileKey(const NavGeometry& g, const TileJob& job, std::string& key) {
     if (!job.obstacles.empty()) return false;
+    std::vector<std::pair<float, unsigned char>> floors;  // height and area of each cover
+    std::vector<std::size_t> halves;                      // triangles that cover part of it
+    for (std::size_t t = 0; t < job.areas.size(); ++t) {
+        const LevelTriangle tri = TriangleOf(g, job.tris, t);
+        if (!tri.level()) return false;
+        const Cover cover = OutlineCover(tri.corners, 3, job.cfg);
+        if (cover == Cover::Whole) floors.emplace_back(tri.y(), job.areas[t]);
+        if (cover == Cover::Part) halves.push_back(t);
+    }
+    while (!halves.empty()) {
+        const std::size_t t = halves.back();
+        halves.pop_back();
+        const LevelTriangle tri = TriangleOf(g, job.tris, t);
+        auto joins = [&](std::size_t u) {
+            const float* quad[4];
+            const LevelTriangle other = TriangleOf(g, job.tris, u);
+            return job.areas[u] == job.areas[t] && other.y() == tri.y() && JoinedOutline(tri, other, quad) &&
+                   OutlineCover(quad, 4, job.cfg) == Cover::Whole;
+        };
+        const auto partner = std::find_if(halves.begin(), halves.end(), joins);
+        if (partner == halves.end()) return false;
+        halves.erase(partner);
+        floors.emplace_back(tri.y(), job.areas[t]);
+    }
+    // Spans merge the same in any order, so the floors are keyed sorted.
+    std::sort(floors.begin(), floors.end());
     key.clear();
     auto add = [&key](const auto& value) { key.append(reinterpret_cast<const char*>(&value), sizeof(value)); };
     add(job.cfg.width);
     add(job.cfg.height);
     add(job.cfg.bmin[1]);
     add(job.cfg.bmax[1]);
-    for (std::size_t t = 0; t < job.areas.size(); ++t) {
-        const Cover cover = LevelTriangleCover(g, job.tris, 3 * t, job.cfg);
-        if (cover == Cover::Part) return false;
-        if (cover == Cover::None) continue;
-        add(g.vertices()[3 * static_cast<std::size_t>(job.tris[3 * t]) + 1]);
-        add(job.areas[t]);
+    for (const auto& [y, area] : floors) {
+        add(y);
+        add(area);
     }
     return true;
 }

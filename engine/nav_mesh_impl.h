@@ -3,6 +3,7 @@
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -22,6 +23,7 @@ struct NavMesh::Impl {
         int polygons = 0;
     };
 
+    std::uint64_t buildId = NextBuildId();
     dtNavMesh* mesh = nullptr;
     dtNavMeshQuery* query = nullptr;
     dtQueryFilter filter;
@@ -30,6 +32,11 @@ struct NavMesh::Impl {
     int polygonCount = 0;
     std::vector<Tile> tiles;
     int tilesBuilt = 0;
+
+    static std::uint64_t NextBuildId() {
+        static std::atomic<std::uint64_t> next{1};
+        return next.fetch_add(1, std::memory_order_relaxed);
+    }
 
     Impl() = default;
     Impl(const Impl&) = delete;

@@ -120,6 +120,8 @@ public:
     Vec3 boundsMin() const;
     Vec3 boundsMax() const;
     bool Contains(NavPolyRef poly) const;
+    // Different for every build (0 when empty): a result kept from one build is not the next's.
+    std::uint64_t buildId() const;
 
     // Nearest mesh point inside the box of `halfExtents` around `point`.
     bool FindNearest(const Vec3& point, const Vec3& halfExtents, NavLocation& out) const;
@@ -189,6 +191,8 @@ private:
     // Updates remaining_ from the current location; false when the corridor is unusable.
     bool MeasureRemaining(const NavMesh& mesh);
     void Arrive();
+    // Any change of location_ or path_ ends what the last measure and plan can stand for.
+    void Moved() { measured_ = false; }
 
     NavLocation location_;
     NavPath path_;
@@ -198,6 +202,28 @@ private:
     float remaining_ = 0;
     bool hasPath_ = false;
     bool arrived_ = false;
+
+    // Queries are pure functions of the mesh and their inputs, and a boat holding its course
+    // asks the same ones every frame: their last answers are kept and used while the inputs
+    // are bit for bit the same. measured_: corners_ and remaining_ are those of location_ on
+    // path_ (only when no shortcut was looked for, which changes the corridor).
+    bool measured_ = false;
+    std::uint64_t measuredMesh_ = 0;
+    // The last goal and its nearest mesh point.
+    std::uint64_t goalMesh_ = 0;
+    Vec3 goal_{0, 0, 0};
+    NavLocation goalOnMesh_;
+    // The last plan: from where, and what it left.
+    struct Plan {
+        std::uint64_t mesh = 0;
+        NavLocation from;
+        Vec3 goal{0, 0, 0};
+        NavPath path;
+        NavCorners corners;
+        float remaining = 0;
+        bool measured = false;
+    };
+    Plan plan_;
 };
 
 // ======================= scene layer =======================

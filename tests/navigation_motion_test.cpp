@@ -1,6 +1,7 @@
 // Agent movement over a mesh, stepped with a fixed frame time.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -272,6 +273,43 @@ TEST(NavigationMotion, APushedAgentStaysOnTheMeshAndWalksBack) {
     EXPECT_FALSE(agent.arrived());
     WalkUntilArrived(agent, mesh, {}, 600);
     EXPECT_NEAR(glm::length(Flat(agent.location().position - Vec3(8, 0, 0))), 0.0f, 0.02f);
+}
+
+// A boat is steered at its goal every frame. What it kept from the frame before must give
+// the very plan a fresh one would: the reference asks for a trip elsewhere first, so none of
+// its queries can be answered from what it kept.
+TEST(NavigationMotion, AGoalSetEveryFramePlansAsAFreshRequestWould) {
+    const NavMesh mesh = BuildGround(true);
+    NavAgentMotion kept, fresh;
+    ASSERT_TRUE(kept.Place(mesh, {-5, 0, 4}));
+    ASSERT_TRUE(fresh.Place(mesh, {-5, 0, 4}));
+    const Vec3 elsewhere(-8, 0, -8);
+    NavAgentParams params;
+    params.stoppingDistance = 0.5f;
+    for (int frame = 0; frame < 60 * 16; ++frame) {
+        SCOPED_TRACE(testing::Message() << "frame " << frame);
+        // Heads round the wall, turns back near the end of it, and stands at its goal a while.
+        const Vec3 goal = frame < 60 * 6 ? Vec3(5, 0, 4) : Vec3(-3, 0, 8);
+        if (frame == 60 * 4) {  // shoved aside under way
+            kept.Push(mesh, {0, 0, 0.6f});
+            fresh.Push(mesh, {0, 0, 0.6f});
+        }
+        ASSERT_TRUE(kept.SetDestination(mesh, goal));
+        ASSERT_TRUE(fresh.SetDestination(mesh, elsewhere));
+        ASSERT_TRUE(fresh.SetDestination(mesh, goal));
+        ASSERT_EQ(kept.remainingDistance(), fresh.remainingDistance());
+        ASSERT_EQ(kept.path().polyCount, fresh.path().polyCount);
+        ASSERT_TRUE(std::equal(kept.path().polys.begin(), kept.path().polys.begin() + kept.path().polyCount,
+                               fresh.path().polys.begin()));
+        kept.Step(mesh, params, kDt);
+        fresh.Step(mesh, params, kDt);
+        ASSERT_EQ(kept.location().position, fresh.location().position);
+        ASSERT_EQ(kept.velocity(), fresh.velocity());
+        ASSERT_EQ(kept.remainingDistance(), fresh.remainingDistance());
+        ASSERT_EQ(kept.arrived(), fresh.arrived());
+    }
+    EXPECT_TRUE(kept.arrived()) << "the trip ends standing at the second goal";
+    EXPECT_LT(glm::length(Flat(kept.location().position - Vec3(-3, 0, 8))), 0.6f);
 }
 
 }  // namespace

@@ -194,6 +194,39 @@ TEST_F(ReplayRunTest, AnAutopilotGameRecordedHeadlessReplaysToTheSameSaveAndLog)
     EXPECT_EQ(Save("replayed"), Save("autopilot"));
 }
 
+TEST_F(ReplayRunTest, ARecordingKeepsTheSaveItStartedFromSoItReplaysOnAnotherMachine) {
+    // A player's game part way through: 600 coins, a worker boat bought, the sound off.
+    fs::create_directories(dir / "player");
+    ASSERT_EQ(test::RunCommand(test::ProgramPath("reelport-save") + " write " + Quoted(dir / "player" / "save.data") +
+                               " < '" REELPORT_TEST_DIR "/data/progression.save.json'")
+                  .code,
+              0);
+    test::WriteFile(dir / "player" / "sound.cfg", "muted = true\n");
+    const std::string started = Save("player");
+    test::WriteFile(dir / "rec.input.save.data", "left over from an earlier recording");
+    const test::ProgramRun played =
+        Headless("player", "--input '" REELPORT_TEST_DIR "/data/progression.input' --record " + Quoted(dir / "rec.input"));
+    ASSERT_EQ(played.code, 0) << played.output;
+    EXPECT_EQ(test::ReadFile(dir / "rec.input.save.data"), started);
+    EXPECT_EQ(test::ReadFile(dir / "rec.input.sound.cfg"), "muted = true\n");
+    EXPECT_NE(Save("player"), started) << "the game went on and saved";
+
+    // Elsewhere, with nothing but the three files.
+    fs::create_directories(dir / "tester");
+    fs::copy_file(dir / "rec.input.save.data", dir / "tester" / "save.data");
+    fs::copy_file(dir / "rec.input.sound.cfg", dir / "tester" / "sound.cfg");
+    const test::ProgramRun replayed = Headless("tester", "--input " + Quoted(dir / "rec.input"));
+    ASSERT_EQ(replayed.code, 0) << replayed.output;
+    EXPECT_EQ(replayed.output, played.output);
+    EXPECT_EQ(Save("tester"), Save("player"));
+
+    // A game from a fresh folder has no save to keep: no copy is left lying about.
+    const test::ProgramRun fresh = Headless("fresh", "--frames 5 --record " + Quoted(dir / "rec.input"));
+    ASSERT_EQ(fresh.code, 0) << fresh.output;
+    EXPECT_FALSE(fs::exists(dir / "rec.input.save.data"));
+    EXPECT_FALSE(fs::exists(dir / "rec.input.sound.cfg"));
+}
+
 TEST_F(ReplayRunTest, ARecordingThatCannotBeWrittenStopsTheGameBeforeItStarts) {
     const test::ProgramRun run = Headless("a", "--record " + Quoted(dir / "missing" / "rec.input"));
     EXPECT_EQ(run.code, 1);
