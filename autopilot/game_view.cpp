@@ -102,6 +102,7 @@ bool GameView::CarryingFull() const { return avatar_->myStorage && avatar_->mySt
 int GameView::CarriedMoney() const { return avatar_->myStorage ? avatar_->myStorage->moneyCount : 0; }
 int GameView::BankedMoney() const { return manager_->data.gameMoney; }
 int GameView::SoldFish() const { return manager_->data.soldFish; }
+int GameView::WorkerBoatsOwned() const { return manager_->data.workerIndex; }
 bool GameView::Paused() const { return manager_->gamePaused; }
 
 // ---------------------------------------------------------------- the tutorial

@@ -79,6 +79,9 @@ public:
     eng::Button* closeButton() const { return closeButton_; }
     // The worker-boat berths in the order they are bought.
     const std::vector<PortStore*>& ports() const;
+    // Worker boats owned by the save: a loaded game brings its boats back to their berths a
+    // moment after the island wakes, and those berths are not for sale meanwhile.
+    int WorkerBoatsOwned() const;
     const std::vector<FishPart*>& schools() const;
     // Fish of a school swimming free: shown and neither hooked nor caught. A school's fish
     // on a deck or in a hold count as alive there until they die ashore, so a school can

@@ -34,10 +34,15 @@ void Consider(Purchase& best, const Purchase& candidate) {
     if (!best.valid() || candidate.price < best.price) best = candidate;
 }
 
-// The next worker boat for sale: the first berth not bought, once its dock stands.
+// A berth whose boat is bought, or owned by the save and on its way back after a load.
+bool BerthOwned(const GameView& view, std::size_t index) {
+    return view.ports()[index]->bought() || static_cast<int>(index) < view.WorkerBoatsOwned();
+}
+
+// The next worker boat for sale: the first berth not owned, once its dock stands.
 PortStore* NextBerth(const GameView& view) {
-    for (PortStore* port : view.ports())
-        if (!port->bought()) return port->gameObject().activeInHierarchy() ? port : nullptr;
+    for (std::size_t i = 0; i < view.ports().size(); ++i)
+        if (!BerthOwned(view, i)) return view.ports()[i]->gameObject().activeInHierarchy() ? view.ports()[i] : nullptr;
     return nullptr;
 }
 
@@ -68,7 +73,7 @@ Bought CountBought(const GameView& view) {
     for (const ButtonUpgradeScript* button : view.upgradeButtons()) b.upgrades += button->level;
     if (const UpgradeMan* dealer = view.dealer()) b.boats = dealer->level;
     if (const ExpandableDock* harbour = view.harbour()) b.docks = harbour->dock_level;
-    for (const PortStore* port : view.ports()) b.workerBoats += port->bought() ? 1 : 0;
+    for (std::size_t i = 0; i < view.ports().size(); ++i) b.workerBoats += BerthOwned(view, i) ? 1 : 0;
     return b;
 }
 
@@ -77,7 +82,7 @@ bool EverythingBought(const GameView& view) {
         if (!b->isMax()) return false;
     if (view.dealer() && !view.dealer()->isMax()) return false;
     if (view.harbour() && !view.harbour()->isMax()) return false;
-    for (const PortStore* port : view.ports())
-        if (!port->bought()) return false;
+    for (std::size_t i = 0; i < view.ports().size(); ++i)
+        if (!BerthOwned(view, i)) return false;
     return true;
 }

@@ -59,18 +59,22 @@ int WholeConditionValue(float value) {
 
 bool AnimatorStateMachine::ConditionHolds(const AnimCondition& c) const {
     const AnimParamValue& v = parameter(c.parameter);
-    bool isFloat = controller_->parameters[static_cast<std::size_t>(c.parameter)].type == AnimParamType::Float;
-    int whole = WholeConditionValue(c.value);
+    // Bool conditions (most of them) need neither the parameter's type nor a whole value.
     switch (c.mode) {
         case AnimConditionMode::True:
         case AnimConditionMode::Trigger: return v.b;
         case AnimConditionMode::False: return !v.b;
+        default: break;
+    }
+    bool isFloat = controller_->parameters[static_cast<std::size_t>(c.parameter)].type == AnimParamType::Float;
+    int whole = WholeConditionValue(c.value);
+    switch (c.mode) {
         case AnimConditionMode::Greater: return isFloat ? v.f > c.value : v.i > whole;
         case AnimConditionMode::Less: return isFloat ? v.f < c.value : v.i < whole;
         case AnimConditionMode::Equals: return v.i == whole;
         case AnimConditionMode::NotEquals: return v.i != whole;
+        default: return false;
     }
-    return false;
 }
 
 bool AnimatorStateMachine::ExitTimeReached(const AnimTransition& t, const AnimState& state, const LayerRun& run) const {

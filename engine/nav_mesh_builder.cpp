@@ -24,8 +24,9 @@ constexpr long long kMaxGridCells = 4096LL * 4096LL;
 // keep a local change cheap: a dock shown on the shore rebuilds a few 13 m tiles at walker
 // resolution, and a whole build costs no more than with tiles four times the area.
 constexpr int kTileCells = 64;
-// Tiles are voxelised on up to this many threads.
-constexpr unsigned kMaxBuildThreads = 8;
+// Tiles are voxelised on as many threads as the machine has, up to this many: a build is
+// a wait (loading, a dock appearing), and the tiles share nothing but the read-only input.
+constexpr unsigned kMaxBuildThreads = 16;
 // Detour packs tile, polygon and salt into 32 bits and needs 10 for the salt.
 constexpr int kMaxTileAndPolyBits = 22;
 

@@ -1,5 +1,5 @@
-// The autopilot plays the headless game from a fresh save through the joystick and pointer
-// alone, and a run that cannot reach its goal stops with a report and a non-zero exit.
+// The autopilot plays the headless game from a fresh or a late save through the joystick and
+// pointer alone, and a run that cannot reach its goal stops with a report and a non-zero exit.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -38,6 +38,34 @@ TEST(AutopilotRun, FromAFreshSaveItFinishesTheTutorialAndMakesItsFirstPurchase) 
     ASSERT_GT(purchase, 0) << run.output;
     EXPECT_GT(purchase, tutorial);
     EXPECT_EQ(run.output.find("stuck"), std::string::npos) << run.output;
+    std::filesystem::remove_all(dir);
+}
+
+// The money a run's "progress saved (N money)" line gives; -1 when there is none.
+int SavedMoney(const std::string& output) {
+    std::smatch m;
+    return std::regex_search(output, m, std::regex("progress saved \\(([0-9]+) money\\)")) ? std::stoi(m[1]) : -1;
+}
+
+TEST(AutopilotRun, FromALateSaveWithEverythingBoughtItKeepsFishingAndSelling) {
+    // Everything bought, 600 coins banked: the four worker boats crowd the schools. The boat
+    // once drifted onto a school's fish there (their volume stops the casting) and waited
+    // for a catch until the stuck watch ended the run, 449 s in.
+    const auto dir = test::MakeTempDir("autopilot-late");
+    const std::string save = (dir / "save.data").string();
+    const test::ProgramRun write = test::RunProgram(
+        "reelport-save", "write '" + save + "' < '" REELPORT_TEST_DIR "/data/late_game.save.json'");
+    ASSERT_EQ(write.code, 0) << write.output;
+
+    const test::ProgramRun run =
+        test::RunProgram("reelport", "--headless --autopilot --check --seconds 900 --data-dir '" + dir.string() + "'");
+    EXPECT_EQ(run.code, 0) << run.output;
+    EXPECT_EQ(run.output.find("stuck"), std::string::npos) << run.output;
+    // The save's own worker boats come back a moment after the island loads: not a purchase.
+    EXPECT_EQ(run.output.find("Autopilot: bought"), std::string::npos) << run.output;
+    EXPECT_GE(TimeOf(run.output, "everything is bought"), 0) << run.output;
+    // Fifteen game minutes of its own catches and the worker boats' landings, sold.
+    EXPECT_GT(SavedMoney(run.output), 600 + 300) << run.output;
     std::filesystem::remove_all(dir);
 }
 

@@ -160,11 +160,12 @@ protected:
         return exitCode;
     }
 
-    // Draws `scene` as the first scene for two frames at 90x160 and loads the picture.
-    bool Shoot(const char* scene, Picture& picture) {
+    // Draws `scene` as the first scene for `frames` frames at 90x160 and loads the picture.
+    bool Shoot(const char* scene, Picture& picture, int frames = 2) {
         std::ofstream(dir_ / "content" / "scenes" / "startup.json") << scene;
         const std::string png = (dir_ / "scene.png").string();
-        return Run("--screenshot '" + png + "' --frames 2 --size 90x160") == 0 && picture.Load(png);
+        return Run("--screenshot '" + png + "' --frames " + std::to_string(frames) + " --size 90x160") == 0 &&
+               picture.Load(png);
     }
 
     fs::path dir_;
@@ -300,25 +301,30 @@ const char* kShadowScene = R"({"objects": [
 ]})";
 
 TEST_F(WindowGameTest, TheSunCastsSoftShadowsOfOpaqueMeshes) {
-    Picture picture;
-    ASSERT_TRUE(Shoot(kShadowScene, picture)) << output_;
-    const Rgb lit = Byte(0.8f, 0.8f, 0.8f), shade = Byte(0.24f, 0.24f, 0.24f);
-    // The camera looks at the floor's centre, straight under the plate; the see-through
-    // plate to the right (on screen, x grows to the left in this frame) lets the sun through.
-    const Probe probes[] = {
-        {"the floor under the plate", 45, 80, shade},
-        {"the floor in front", 45, 130, lit},
-        {"the floor to the side", 8, 80, lit},
-        {"the floor under the see-through plate", 82, 80, lit},
-    };
-    ExpectColours(picture, probes, 6);
-    // The edge is filtered: between the shade and the light there are floor pixels in between.
-    int between = 0;
-    for (int x = 45; x < 90; ++x) {
-        int v = picture.At(x, 80).r;
-        if (v > shade.r + 15 && v < lit.r - 15) ++between;
+    // At first every caster counts as moving; after 40 frames the plate and the floor have
+    // kept still long enough to be drawn once into the kept layer and copied from it.
+    for (int frames : {2, 40}) {
+        SCOPED_TRACE(std::to_string(frames) + " frames");
+        Picture picture;
+        ASSERT_TRUE(Shoot(kShadowScene, picture, frames)) << output_;
+        const Rgb lit = Byte(0.8f, 0.8f, 0.8f), shade = Byte(0.24f, 0.24f, 0.24f);
+        // The camera looks at the floor's centre, straight under the plate; the see-through
+        // plate to the right (on screen, x grows to the left in this frame) lets the sun through.
+        const Probe probes[] = {
+            {"the floor under the plate", 45, 80, shade},
+            {"the floor in front", 45, 130, lit},
+            {"the floor to the side", 8, 80, lit},
+            {"the floor under the see-through plate", 82, 80, lit},
+        };
+        ExpectColours(picture, probes, 6);
+        // The edge is filtered: between the shade and the light there are floor pixels in between.
+        int between = 0;
+        for (int x = 45; x < 90; ++x) {
+            int v = picture.At(x, 80).r;
+            if (v > shade.r + 15 && v < lit.r - 15) ++between;
+        }
+        EXPECT_GE(between, 1) << "the shadow's edge is hard";
     }
-    EXPECT_GE(between, 1) << "the shadow's edge is hard";
 }
 
 // A red wall hides the lower half of a blue post; a green block on the post's front hides
