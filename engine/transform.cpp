@@ -9,19 +9,23 @@
 namespace eng {
 
 Mat4 Transform::localToWorldMatrix() const {
-    Mat4 local = glm::translate(Mat4(1), localPosition_) * glm::mat4_cast(localRotation_) * glm::scale(Mat4(1), localScale_);
-    return parent_ ? parent_->localToWorldMatrix() * local : local;
+    RefreshWorld();
+    return worldMatrix_;
 }
 
-// The same arithmetic as walking up the chain on every reading, so kept values are exact.
+// Built from the parent's kept matrix, so a refresh costs one level, not the whole chain.
 void Transform::RefreshWorld() const {
     if (!worldStale_) return;
+    Mat4 local = glm::translate(Mat4(1), localPosition_) * glm::mat4_cast(localRotation_) *
+                 glm::scale(Mat4(1), localScale_);
     if (parent_) {
         parent_->RefreshWorld();
-        worldPosition_ = parent_->TransformPoint(localPosition_);
+        worldMatrix_ = parent_->worldMatrix_ * local;
+        worldPosition_ = Vec3(worldMatrix_[3]);
         worldRotation_ = parent_->worldRotation_ * localRotation_;
         worldScale_ = parent_->worldScale_ * localScale_;
     } else {
+        worldMatrix_ = local;
         worldPosition_ = localPosition_;
         worldRotation_ = localRotation_;
         worldScale_ = localScale_;
@@ -44,11 +48,9 @@ Vec3 Transform::lossyScale() const {
     return worldScale_;
 }
 
-// Each level's translate-rotate-scale applied in turn: exact like the matrix chain, without
-// building matrices (positions are read many times a frame).
 Vec3 Transform::TransformPoint(const Vec3& local) const {
-    Vec3 inParent = localPosition_ + localRotation_ * (localScale_ * local);
-    return parent_ ? parent_->TransformPoint(inParent) : inParent;
+    RefreshWorld();
+    return Vec3(worldMatrix_ * Vec4(local, 1.0f));
 }
 
 Vec3 Transform::InverseTransformPoint(const Vec3& world) const {

@@ -72,7 +72,7 @@ public:
     int GetSiblingIndex() const;
 
 private:
-    // The world position, rotation and scale are kept from their last reading until this
+    // The world matrix, position, rotation and scale are kept from their last reading until this
     // transform or one above it changes. A stale transform's children are all stale too, so
     // marking stops at the first stale one.
     void MarkWorldStale() {
@@ -94,6 +94,7 @@ private:
     mutable Vec3 worldPosition_{0, 0, 0};
     mutable Quat worldRotation_{1, 0, 0, 0};
     mutable Vec3 worldScale_{1, 1, 1};
+    mutable Mat4 worldMatrix_{1};  // local to world, kept with the values above
 };
 
 class Component {

@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
+
 #include "platform/log.h"
 #include "platform/registry.h"
 #include "platform/time.h"
@@ -285,6 +288,39 @@ TEST_F(WorldTest, OperationsAreCalledByName) {
 
 namespace {
 
+// Each level's translate-rotate-scale from its local values alone, independent of kept values.
+eng::Mat4 ChainMatrix(const eng::Transform& t) {
+    eng::Mat4 local = glm::translate(eng::Mat4(1), t.localPosition()) * glm::mat4_cast(t.localRotation()) *
+                      glm::scale(eng::Mat4(1), t.localScale());
+    return t.parent() ? ChainMatrix(*t.parent()) * local : local;
+}
+
+void ExpectNear(const eng::Vec3& got, const eng::Vec3& want) {
+    EXPECT_NEAR(got.x, want.x, 1e-4f);
+    EXPECT_NEAR(got.y, want.y, 1e-4f);
+    EXPECT_NEAR(got.z, want.z, 1e-4f);
+}
+
+// A kept world value must follow a change two levels up, and a parent's non-uniform scale under
+// a child's rotation skews: composing position, rotation and scale separately gets it wrong.
+TEST(TransformPoints, KeptWorldValuesFollowAChangeAnywhereAboveThem) {
+    eng::World world;
+    auto& a = world.CreateObject("A");
+    a.transform().SetLocalScale({2, 1, 1});
+    auto& b = world.CreateObject("B", &a.transform());
+    b.transform().SetLocalEulerAngles({0, 90, 0});
+    auto& c = world.CreateObject("C", &b.transform());
+    c.transform().SetLocalPosition({1, 0, 0});
+    ExpectNear(c.transform().position(), eng::Vec3(ChainMatrix(c.transform())[3]));
+    ExpectNear(b.transform().TransformPoint({1, 0, 0}), {0, 0, -1});  // the skew: not (0, 0, -2)
+
+    a.transform().SetLocalPosition({5, 0, 0});
+    a.transform().SetLocalEulerAngles({0, 0, 30});
+    ExpectNear(c.transform().position(), eng::Vec3(ChainMatrix(c.transform())[3]));
+    ExpectNear(c.transform().TransformPoint({0.5f, 2, -1}),
+               eng::Vec3(ChainMatrix(c.transform()) * eng::Vec4(0.5f, 2, -1, 1)));
+}
+
 TEST(TransformPoints, MatchTheMatrixChainWithNonUniformScaleAndRotation) {
     eng::World world;
     auto& a = world.CreateObject("A");
@@ -297,7 +333,7 @@ TEST(TransformPoints, MatchTheMatrixChainWithNonUniformScaleAndRotation) {
     b.transform().SetLocalScale({1, 3, 1});
     const eng::Vec3 points[] = {{0, 0, 0}, {1, 0, 0}, {0.3f, -2, 5}};
     for (const eng::Vec3& p : points) {
-        eng::Vec3 byMatrix = eng::Vec3(b.transform().localToWorldMatrix() * eng::Vec4(p, 1));
+        eng::Vec3 byMatrix = eng::Vec3(ChainMatrix(b.transform()) * eng::Vec4(p, 1));
         eng::Vec3 world = b.transform().TransformPoint(p);
         EXPECT_NEAR(world.x, byMatrix.x, 1e-4f);
         EXPECT_NEAR(world.y, byMatrix.y, 1e-4f);
