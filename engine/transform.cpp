@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/world_core.h"
@@ -24,12 +25,16 @@ void Transform::RefreshWorld() const {
         worldPosition_ = Vec3(worldMatrix_[3]);
         worldRotation_ = parent_->worldRotation_ * localRotation_;
         worldScale_ = parent_->worldScale_ * localScale_;
+        worldFlat_ = parent_->worldFlat_;
     } else {
+        worldFlat_ = false;
         worldMatrix_ = local;
         worldPosition_ = localPosition_;
         worldRotation_ = localRotation_;
         worldScale_ = localScale_;
     }
+    for (int i = 0; i < 3; ++i) worldFlat_ = worldFlat_ || localScale_[i] == 0;
+    inverseStale_ = true;
     worldStale_ = false;
 }
 
@@ -54,6 +59,15 @@ Vec3 Transform::TransformPoint(const Vec3& local) const {
 }
 
 Vec3 Transform::InverseTransformPoint(const Vec3& world) const {
+    RefreshWorld();
+    if (!worldFlat_) {
+        if (inverseStale_) {
+            worldInverse_ = glm::affineInverse(worldMatrix_);
+            inverseStale_ = false;
+        }
+        return Vec3(worldInverse_ * Vec4(world, 1.0f));
+    }
+    // A flattened axis has no inverse: undo level by level, keeping that axis flat.
     Vec3 inParent = parent_ ? parent_->InverseTransformPoint(world) : world;
     Vec3 unrotated = glm::inverse(localRotation_) * (inParent - localPosition_);
     Vec3 scale = localScale_;

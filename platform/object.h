@@ -95,6 +95,9 @@ private:
     mutable Quat worldRotation_{1, 0, 0, 0};
     mutable Vec3 worldScale_{1, 1, 1};
     mutable Mat4 worldMatrix_{1};  // local to world, kept with the values above
+    mutable Mat4 worldInverse_{1};  // world to local, worked out on first use after a refresh
+    mutable bool inverseStale_ = true;
+    mutable bool worldFlat_ = false;  // a scale of 0 here or above: no inverse matrix exists
 };
 
 class Component {
