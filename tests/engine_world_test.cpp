@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -319,6 +320,26 @@ TEST(TransformPoints, KeptWorldValuesFollowAChangeAnywhereAboveThem) {
     ExpectNear(c.transform().position(), eng::Vec3(ChainMatrix(c.transform())[3]));
     ExpectNear(c.transform().TransformPoint({0.5f, 2, -1}),
                eng::Vec3(ChainMatrix(c.transform()) * eng::Vec4(0.5f, 2, -1, 1)));
+}
+
+// Setting a world position under a parent flattened to nothing on one axis keeps the other
+// axes right and leaves the flat one at its local value, instead of dividing by zero.
+TEST(TransformPoints, AWorldPositionUnderAFlattenedParentKeepsItsOtherAxes) {
+    eng::World world;
+    auto& flat = world.CreateObject("Flat");
+    flat.transform().SetLocalPosition({1, 2, 3});
+    flat.transform().SetLocalScale({2, 0, 1});
+    auto& child = world.CreateObject("Child", &flat.transform());
+    child.transform().SetPosition({5, 7, 4});
+    const eng::Vec3 local = child.transform().localPosition();
+    EXPECT_NEAR(local.x, 2, 1e-5f);
+    EXPECT_EQ(local.y, 5);  // (7 - 2) undone by a scale of 1, not 0
+    EXPECT_NEAR(local.z, 1, 1e-5f);
+    EXPECT_TRUE(std::isfinite(child.transform().position().y));
+
+    flat.transform().SetLocalScale({2, 1, 1});  // no longer flat: the kept inverse takes over
+    child.transform().SetPosition({5, 7, 4});
+    ExpectNear(child.transform().position(), {5, 7, 4});
 }
 
 TEST(TransformPoints, MatchTheMatrixChainWithNonUniformScaleAndRotation) {
