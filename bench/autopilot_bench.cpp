@@ -6,6 +6,7 @@
 
 #include "autopilot/autopilot.h"
 #include "bench/alloc_counter.h"
+#include "bench/shipped_game.h"
 #include "core/game_types.h"
 #include "core/sa.h"
 #include "platform/device.h"
@@ -21,14 +22,10 @@ constexpr float kDt = 1.0f / 60;
 // From a fresh save through the tutorial and the first purchases: `minutes` of its play.
 bool PlayFromFreshSave(eng::World& world, Autopilot& autopilot, const std::filesystem::path& dir, float minutes,
                        benchmark::State& state) {
-    eng::RegisterEngineTypes();
-    RegisterGameTypes();
     eng::Input::Reset();
     eng::Random::Seed(1);  // every run of the benchmark plays the same game
     std::filesystem::remove_all(dir);
-    eng::Device::SetPersistentDataPath(dir.string());
-    StandardAssets::SA::Hide::ResetRun();
-    if (!world.LoadSceneFile("startup.json", 0)) {
+    if (!StartShippedGame(world, dir)) {
         state.SkipWithError("the shipped content has errors");
         return false;
     }

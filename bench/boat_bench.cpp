@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "bench/alloc_counter.h"
+#include "bench/shipped_game.h"
 #include "core/game_types.h"
 #include "core/global_settings.h"
 #include "core/sa.h"
@@ -28,15 +29,11 @@ constexpr float kFrame = 1.0f / 60.0f;
 class Island {
 public:
     Island() {
-        eng::RegisterEngineTypes();
-        RegisterGameTypes();
         dir_ = std::filesystem::temp_directory_path() / "reelport-boat-bench";
         std::filesystem::remove_all(dir_);
-        eng::Device::SetPersistentDataPath(dir_.string());
-        StandardAssets::SA::Hide::ResetRun();
         eng::Input::Reset();
         world_ = std::make_unique<eng::World>();
-        if (!world_->LoadSceneFile("startup.json", 0)) return;
+        if (!StartShippedGame(*world_, dir_)) return;
         Step(3);
         ok_ = world_->activeSceneBuildIndex() == 1 && GlobalSettings::scr && GlobalSettings::scr->mainBoat &&
               GlobalSettings::scr->FishStore && Player::scr;

@@ -6,6 +6,7 @@
 #include "audit/economy_ledger.h"
 #include "audit/invariant_checker.h"
 #include "bench/alloc_counter.h"
+#include "bench/shipped_game.h"
 #include "core/game_manager.h"
 #include "core/game_types.h"
 #include "core/global_settings.h"
@@ -28,12 +29,8 @@ namespace {
 
 // Through start-up into the island, then a few seconds of play so every pool is warm.
 bool LoadIsland(eng::World& world, const std::filesystem::path& dir, benchmark::State& state) {
-    eng::RegisterEngineTypes();
-    RegisterGameTypes();
     std::filesystem::remove_all(dir);
-    eng::Device::SetPersistentDataPath(dir.string());
-    StandardAssets::SA::Hide::ResetRun();
-    if (!world.LoadSceneFile("startup.json", 0)) {
+    if (!StartShippedGame(world, dir)) {
         state.SkipWithError("the shipped content has errors");
         return false;
     }

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "bench/alloc_counter.h"
+#include "bench/shipped_game.h"
 #include "core/game_types.h"
 #include "core/sa.h"
 #include "core/save_data.h"
@@ -39,16 +40,12 @@ StandardAssets::SaveData EverythingBought() {
 }
 
 bool LoadLateGame(eng::World& world, const std::filesystem::path& dir, benchmark::State& state) {
-    eng::RegisterEngineTypes();
-    RegisterGameTypes();
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     const auto bytes = StandardAssets::EncodeSaveData(EverythingBought());
     std::ofstream(dir / "save.data", std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    eng::Device::SetPersistentDataPath(dir.string());
-    StandardAssets::SA::Hide::ResetRun();
-    if (!world.LoadSceneFile("startup.json", 0)) {
+    if (!StartShippedGame(world, dir)) {
         state.SkipWithError("the shipped content has errors");
         return false;
     }

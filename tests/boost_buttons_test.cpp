@@ -13,6 +13,7 @@
 #include "platform/log.h"
 #include "platform/ui.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/screen_canvas.h"
 #include "ui/custom_pop_up.h"
 
 namespace {
@@ -32,12 +33,7 @@ protected:
         GameFixture::SetUp();
         eng::Input::Reset();
         NewWorld();
-        eng::GameObject& canvas = world->CreateObject("Canvas");
-        canvas.AddComponent<eng::Canvas>();
-        auto& full = canvas.AddComponent<eng::RectTransform>();
-        full.anchorMin = {0, 0};
-        full.anchorMax = {1, 1};
-        full.sizeDelta = {0, 0};
+        eng::GameObject& canvas = test::FullScreenCanvas(*world);
 
         eng::GameObject& timerPos = world->CreateObject("TimerPos", &canvas.transform());
         Rect(timerPos, {200, 300});

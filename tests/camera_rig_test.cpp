@@ -10,6 +10,7 @@
 #include "player/water_camera.h"
 #include "tests/boat_test_world.h"
 #include "tests/support/camera_rig.h"
+#include "tests/support/screen_canvas.h"
 
 namespace avatar_test {
 namespace {
@@ -262,12 +263,7 @@ TEST_F(CameraRig, TheStorageLabelEasesTowardTheAvatarsHeadOnScreen) {
     camera->transform().SetRotation(eng::LookRotation(eng::Vec3(0, -20, 16)));
     rig->camPlayer->SetEnabled(false);  // the camera stays where it was put
     Step(1, kDt);
-    eng::GameObject& canvas = world->CreateObject("ScreenCanvas");
-    canvas.AddComponent<eng::Canvas>();
-    auto& full = canvas.AddComponent<eng::RectTransform>();
-    full.anchorMin = {0, 0};
-    full.anchorMax = {1, 1};
-    full.sizeDelta = {0, 0};
+    eng::GameObject& canvas = test::FullScreenCanvas(*world, "ScreenCanvas");
     eng::GameObject& label = world->CreateObject("DisplayFollow", &canvas.transform());
     auto& rect = label.AddComponent<eng::RectTransform>();
     label.AddComponent<UIFollowPlayer>();

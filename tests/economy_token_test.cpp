@@ -10,6 +10,7 @@
 #include "platform/random.h"
 #include "platform/ui.h"
 #include "tests/economy_test_world.h"
+#include "tests/support/screen_canvas.h"
 
 namespace economy_test {
 namespace {
@@ -259,12 +260,7 @@ TEST(EconomyCurve, CurveClampsItsParameterAndTheUnclampedOneExtrapolates) {
 }
 
 TEST_F(EconomyToken, ATokenOnAScreenCanvasMovesItsRectangleWithItsPosition) {
-    eng::GameObject& canvas = world->CreateObject("Canvas");
-    canvas.AddComponent<eng::Canvas>();
-    auto& full = canvas.AddComponent<eng::RectTransform>();
-    full.anchorMin = {0, 0};
-    full.anchorMax = {1, 1};
-    full.sizeDelta = {0, 0};
+    eng::GameObject& canvas = test::FullScreenCanvas(*world);
     eng::GameObject& coin = world->CreateObject("Coin", &canvas.transform());
     auto& rect = coin.AddComponent<eng::RectTransform>();
     rect.sizeDelta = {40, 40};
