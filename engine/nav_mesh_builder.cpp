@@ -12,6 +12,7 @@
 
 #include "engine/nav_mesh_builder.h"
 
+#include "engine/nav_level_cover.h"
 #include "engine/nav_mesh_impl.h"
 
 namespace eng {
@@ -303,6 +304,53 @@ bool Fail(std::string& error, const std::string& what, const BuildContext& ctx) 
     return false;
 }
 
+// The span a level floor at `y` gives every column it covers, snapped as Recast snaps it;
+// false when the floor lies outside the heightfield's height range.
+bool LevelSpan(float y, const rcHeightfield& hf, unsigned short& smin, unsigned short& smax) {
+    const float inverseHeight = 1.0f / hf.ch;
+    const float top = hf.bmax[1] - hf.bmin[1];
+    const float height = y - hf.bmin[1];
+    // Recast skips a triangle outside the bounds, then a span outside the height range.
+    if (y < hf.bmin[1] || y > hf.bmax[1] || height < 0.0f || height > top) return false;
+    smin = static_cast<unsigned short>(rcClamp(static_cast<int>(std::floor(height * inverseHeight)), 0, RC_SPAN_MAX_HEIGHT));
+    smax = static_cast<unsigned short>(
+        rcClamp(static_cast<int>(std::ceil(height * inverseHeight)), static_cast<int>(smin) + 1, RC_SPAN_MAX_HEIGHT));
+    return true;
+}
+
+// Recast clips every triangle against every cell it may touch, which for a floor spanning the
+// island is every cell of the tile. A level triangle that covers the whole heightfield with a
+// cell to spare gives every column the same span: only the rest are clipped. (One that reaches
+// none of it is clipped too: Recast gives the first row and column of a heightfield whatever
+// of a triangle lies beyond them, so it may still leave a span there.) Triangles keep their
+// order, as spans merge by it.
+bool RasterizeTriangles(BuildContext& ctx, const NavGeometry& g, const std::vector<int>& tris,
+                        const std::vector<unsigned char>& areas, const rcConfig& cfg, rcHeightfield& hf) {
+    const float* vertices = g.vertices().data();
+    const int vertexCount = static_cast<int>(g.vertices().size() / 3);
+    std::size_t clipFrom = 0;  // first triangle not yet rasterized
+    auto clipUpTo = [&](std::size_t end) {
+        const int count = static_cast<int>(end - clipFrom);
+        const bool ok = count == 0 || rcRasterizeTriangles(&ctx, vertices, vertexCount, tris.data() + 3 * clipFrom,
+                                                           areas.data() + clipFrom, count, hf, cfg.walkableClimb);
+        clipFrom = end;
+        return ok;
+    };
+    for (std::size_t t = 0; t < areas.size(); ++t) {
+        const LevelTriangle tri = TriangleOf(g, tris, t);
+        if (!tri.level()) continue;
+        if (OutlineCover(tri.corners, 3, cfg) != Cover::Whole) continue;
+        if (!clipUpTo(t)) return false;
+        clipFrom = t + 1;
+        unsigned short smin = 0, smax = 0;
+        if (!LevelSpan(tri.y(), hf, smin, smax)) continue;
+        for (int z = 0; z < hf.height; ++z)
+            for (int x = 0; x < hf.width; ++x)
+                if (!rcAddSpan(&ctx, hf, x, z, smin, smax, areas[t], cfg.walkableClimb)) return false;
+    }
+    return clipUpTo(areas.size());
+}
+
 // Voxelises one tile into Detour tile data; `out` stays empty when nothing on it can be walked.
 bool BuildTile(BuildContext& ctx, const NavGeometry& g, const NavBuildSettings& s, rcConfig cfg,
                const std::vector<int>& tris, const std::vector<unsigned char>& areas,
@@ -312,9 +360,7 @@ bool BuildTile(BuildContext& ctx, const NavGeometry& g, const NavBuildSettings& 
     std::unique_ptr<rcHeightfield, HeightfieldFree> hf(rcAllocHeightfield());
     if (!hf || !rcCreateHeightfield(&ctx, *hf, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
         return Fail(error, "could not create the heightfield", ctx);
-    if (!rcRasterizeTriangles(&ctx, g.vertices().data(), static_cast<int>(g.vertices().size() / 3), tris.data(),
-                              areas.data(), static_cast<int>(areas.size()), *hf, cfg.walkableClimb))
-        return Fail(error, "could not rasterize the geometry", ctx);
+    if (!RasterizeTriangles(ctx, g, tris, areas, cfg, *hf)) return Fail(error, "could not rasterize the geometry", ctx);
     rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *hf);
     rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *hf);
     rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *hf);
@@ -397,67 +443,6 @@ struct TileJob {
     int polygons = 0;
     std::string error;
 };
-
-// Where a level outline lies against a tile's heightfield, with a cell to spare all round.
-enum class Cover { Whole, None, Part };
-
-double Side(const float* p, const float* q, double x, double z) {
-    return (static_cast<double>(q[0]) - p[0]) * (z - p[2]) - (static_cast<double>(q[2]) - p[2]) * (x - p[0]);
-}
-
-// `corners` go round a level outline on the ground; only a convex one can be Whole.
-Cover OutlineCover(const float* const* corners, int count, const rcConfig& cfg) {
-    double turn = 0;
-    for (int i = 0; i < count; ++i) {
-        const float* next = corners[(i + 2) % count];
-        const double t = Side(corners[i], corners[(i + 1) % count], next[0], next[2]);
-        if (t == 0 || (turn != 0 && (t > 0) != (turn > 0))) return Cover::Part;
-        turn = t;
-    }
-    const double xs[2] = {cfg.bmin[0] - cfg.cs, cfg.bmax[0] + cfg.cs};
-    const double zs[2] = {cfg.bmin[2] - cfg.cs, cfg.bmax[2] + cfg.cs};
-    int inside = 0;
-    for (int e = 0; e < count; ++e) {
-        int in = 0, out = 0;
-        for (const double x : xs)
-            for (const double z : zs) {
-                const double s = Side(corners[e], corners[(e + 1) % count], x, z) * turn;
-                in += s > 0 ? 1 : 0;
-                out += s < 0 ? 1 : 0;
-            }
-        if (out == 4) return Cover::None;  // the whole tile lies beyond this edge
-        inside += in;
-    }
-    return inside == 4 * count ? Cover::Whole : Cover::Part;
-}
-
-struct LevelTriangle {
-    const float* corners[3];
-    float y() const { return corners[0][1]; }
-    bool level() const { return corners[0][1] == corners[1][1] && corners[0][1] == corners[2][1]; }
-};
-
-LevelTriangle TriangleOf(const NavGeometry& g, const std::vector<int>& tris, std::size_t t) {
-    const float* v = g.vertices().data();
-    return {{v + 3 * tris[3 * t], v + 3 * tris[3 * t + 1], v + 3 * tris[3 * t + 2]}};
-}
-
-bool SamePoint(const float* a, const float* b) { return a[0] == b[0] && a[1] == b[1] && a[2] == b[2]; }
-
-// The outline of two level triangles that share an edge (the halves of a box's top), corners
-// in order round it; false when they share no edge.
-bool JoinedOutline(const LevelTriangle& a, const LevelTriangle& b, const float* (&quad)[4]) {
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j)
-            if (SamePoint(a.corners[i], b.corners[(j + 1) % 3]) && SamePoint(a.corners[(i + 1) % 3], b.corners[j])) {
-                quad[0] = a.corners[i];
-                quad[1] = b.corners[(j + 2) % 3];
-                quad[2] = a.corners[(i + 1) % 3];
-                quad[3] = a.corners[(i + 2) % 3];
-                return true;
-            }
-    return false;
-}
 
 // A tile made only of level floors that each cover all of it or none of it (one triangle,
 // or the two halves of a box's top), with no obstacle, voxelises cell for cell like any other
