@@ -334,6 +334,35 @@ TEST(NavigationBuild, ALevelFloorOverManyTilesIsOneWalkableSurface) {
     }
 }
 
+TEST(NavigationBuild, TilesAlongAStraightShoreEachStandInTheirOwnPlace) {
+    // A 150 m strip of ground 9 m wide: the tiles along it voxelise alike (both shores cross
+    // each at the same place) and the build works them out once; each must stand in its own
+    // place, eroded the radius back from both shores.
+    NavGeometry g;
+    g.AddBox(At({0, -0.5f, 5}), {0, 0, 0}, {150, 1, 9}, true);
+    NavMesh mesh = Build(g);
+    ASSERT_GT(mesh.tileCount(), 10);
+    for (float x = -70; x <= 70; x += 3.5f) {
+        SCOPED_TRACE(testing::Message() << "x " << x);
+        NavLocation middle, north, south;
+        ASSERT_TRUE(mesh.FindNearest({x, 0.5f, 5}, {0.2f, 1, 0.2f}, middle));
+        EXPECT_NEAR(middle.position.x, x, 1e-3f);
+        EXPECT_NEAR(middle.position.z, 5.0f, 1e-3f);
+        EXPECT_NEAR(middle.position.y, 0.0f, 0.01f);
+        ASSERT_TRUE(mesh.FindNearest({x, 0, 12}, {1, 2, 4}, north));
+        EXPECT_NEAR(north.position.z, 9.5f - (10.0f - kEdge), 0.2f);
+        ASSERT_TRUE(mesh.FindNearest({x, 0, -2}, {1, 2, 4}, south));
+        EXPECT_NEAR(south.position.z, 0.5f + (10.0f - kEdge), 0.2f);
+    }
+    NavLocation a, b;
+    ASSERT_TRUE(mesh.FindNearest({-70, 0, 5}, {1, 1, 1}, a));
+    ASSERT_TRUE(mesh.FindNearest({70, 0, 5}, {1, 1, 1}, b));
+    NavPath path;
+    ASSERT_TRUE(mesh.FindPath(a, b, path));
+    EXPECT_TRUE(path.complete);
+    EXPECT_NEAR(PathLength(mesh, a, path), 140.0f, 0.05f);
+}
+
 TEST(NavigationBuild, TilesWithNothingWalkableAreNotVoxelised) {
     // A crate far out on its own: no tile is built for it, and it changes nothing.
     NavGeometry g;
