@@ -57,15 +57,8 @@ int WholeConditionValue(float value) {
 
 }  // namespace
 
-bool AnimatorStateMachine::ConditionHolds(const AnimCondition& c) const {
+bool AnimatorStateMachine::NumberConditionHolds(const AnimCondition& c) const {
     const AnimParamValue& v = parameter(c.parameter);
-    // Bool conditions (most of them) need neither the parameter's type nor a whole value.
-    switch (c.mode) {
-        case AnimConditionMode::True:
-        case AnimConditionMode::Trigger: return v.b;
-        case AnimConditionMode::False: return !v.b;
-        default: break;
-    }
     bool isFloat = controller_->parameters[static_cast<std::size_t>(c.parameter)].type == AnimParamType::Float;
     int whole = WholeConditionValue(c.value);
     switch (c.mode) {
@@ -91,12 +84,6 @@ bool AnimatorStateMachine::ExitTimeReached(const AnimTransition& t, const AnimSt
     return run.justEntered ? point >= before - eps : point > before + eps;
 }
 
-bool AnimatorStateMachine::TransitionReady(const AnimTransition& t, const AnimState& state, const LayerRun& run) const {
-    for (const AnimCondition& c : t.conditions)
-        if (!ConditionHolds(c)) return false;
-    return ExitTimeReached(t, state, run);
-}
-
 void AnimatorStateMachine::Fire(const AnimTransition& t, LayerRun& run) {
     for (const AnimCondition& c : t.conditions)
         if (c.mode == AnimConditionMode::Trigger) parameter(c.parameter).b = false;
@@ -109,19 +96,15 @@ void AnimatorStateMachine::EvaluateTransitions(int layerIndex) {
     const AnimLayer& layer = controller_->layers[static_cast<std::size_t>(layerIndex)];
     LayerRun& run = layers_[static_cast<std::size_t>(layerIndex)];
     const AnimState& state = layer.states[static_cast<std::size_t>(run.state)];
-    for (const AnimTransition& t : layer.transitions) {
-        if (t.from != kAnyState || (t.to == run.state && !t.canTransitionToSelf)) continue;
-        if (TransitionReady(t, state, run)) return Fire(t, run);
-    }
-    for (const AnimTransition& t : layer.transitions) {
-        if (t.from != run.state) continue;
-        if (TransitionReady(t, state, run)) return Fire(t, run);
+    const std::uint32_t* check = layer.checkOrder.data() + state.firstCheck;
+    for (const std::uint32_t* end = check + state.checkCount; check != end; ++check) {
+        const AnimTransition& t = layer.transitions[*check];
+        if (ConditionsHold(t) && ExitTimeReached(t, state, run)) return Fire(t, run);
     }
 }
 
-void AnimatorStateMachine::CollectEvents(int layerIndex, const LayerRun& run, std::vector<AnimFiredEvent>& fired) const {
-    const AnimState& state =
-        controller_->layers[static_cast<std::size_t>(layerIndex)].states[static_cast<std::size_t>(run.state)];
+void AnimatorStateMachine::CollectEvents(int layerIndex, const AnimState& state, const LayerRun& run,
+                                         std::vector<AnimFiredEvent>& fired) const {
     if (state.clip < 0) return;
     const AnimClip& clip = controller_->clips[static_cast<std::size_t>(state.clip)];
     if (clip.events.empty()) return;
@@ -151,7 +134,7 @@ void AnimatorStateMachine::Advance(float deltaTime, std::vector<AnimFiredEvent>&
         if (!(rate > 0)) rate = 0;  // time never runs backwards (nor on NaN)
         run.previousTime = run.time;
         run.time += static_cast<double>(deltaTime > 0 ? deltaTime : 0) * rate;
-        if (run.weight > 0) CollectEvents(i, run, fired);
+        if (run.weight > 0) CollectEvents(i, state, run, fired);
         run.justEntered = false;
     }
 }

@@ -42,12 +42,27 @@ public:
     void Advance(float deltaTime, std::vector<AnimFiredEvent>& fired);
 
 private:
-    bool ConditionHolds(const AnimCondition& c) const;
+    // Bool conditions (most of them) need neither the parameter's type nor a whole value:
+    // checked inline, numbers apart.
+    bool ConditionHolds(const AnimCondition& c) const {
+        switch (c.mode) {
+            case AnimConditionMode::True:
+            case AnimConditionMode::Trigger: return parameter(c.parameter).b;
+            case AnimConditionMode::False: return !parameter(c.parameter).b;
+            default: return NumberConditionHolds(c);
+        }
+    }
+    bool NumberConditionHolds(const AnimCondition& c) const;
     bool ExitTimeReached(const AnimTransition& t, const AnimState& state, const LayerRun& run) const;
-    bool TransitionReady(const AnimTransition& t, const AnimState& state, const LayerRun& run) const;
+    bool ConditionsHold(const AnimTransition& t) const {
+        for (const AnimCondition& c : t.conditions)
+            if (!ConditionHolds(c)) return false;
+        return true;
+    }
     void Fire(const AnimTransition& t, LayerRun& run);
     void EvaluateTransitions(int layerIndex);
-    void CollectEvents(int layerIndex, const LayerRun& run, std::vector<AnimFiredEvent>& fired) const;
+    void CollectEvents(int layerIndex, const AnimState& state, const LayerRun& run,
+                       std::vector<AnimFiredEvent>& fired) const;
 
     const AnimatorController* controller_ = nullptr;
     std::vector<AnimParamValue> parameters_;

@@ -170,11 +170,10 @@ void Animator::Advance(float deltaTime) {
     DispatchEvents();
 }
 
-Transform* Animator::TrackTarget(const AnimTrack& track, AnimTrackRun& kept) {
+Transform* Animator::TrackTarget(const AnimTrack& track, AnimTrackRun& kept, std::uint64_t version) {
     // A child may be destroyed, moved or replaced at any time: a kept target is used only
     // while no object was re-parented or destroyed since it was found. (Objects are named
     // when they are made; renaming one in play is not a hierarchy change.)
-    const std::uint64_t version = world().core().hierarchyVersion() + 1;  // 0 is "never looked up"
     if (kept.version == version) return kept.target;
     kept.target = transform().Find(track.path);
     kept.version = version;
@@ -189,6 +188,8 @@ void Animator::PrepareTrackTargets() {
 
 void Animator::ApplyTracks() {
     if (targetsFor_ != loaded_.get()) PrepareTrackTargets();
+    // Writing transforms changes no hierarchy: one reading serves every track.
+    const std::uint64_t version = world().core().hierarchyVersion() + 1;  // 0 is "never looked up"
     for (int l = 0; l < machine_->layerCount(); ++l) {
         AnimatorStateMachine::LayerRun& run = machine_->layer(l);
         if (run.weight <= 0) continue;
@@ -199,7 +200,7 @@ void Animator::ApplyTracks() {
         for (std::size_t k = 0; k < clip.tracks.size(); ++k) {
             const AnimTrack& track = clip.tracks[k];
             AnimTrackRun& trackRun = tracks_[clip.firstTrack + k];
-            Transform* target = TrackTarget(track, trackRun);
+            Transform* target = TrackTarget(track, trackRun, version);
             if (!target) {
                 if (!warnedTrack_) {
                     warnedTrack_ = true;
