@@ -74,6 +74,9 @@ void AnimatorController::OrderTransitionChecks() {
             for (std::size_t t = 0; t < layer.transitions.size(); ++t)
                 if (layer.transitions[t].from == self) layer.checkOrder.push_back(static_cast<std::uint32_t>(t));
             state.checkCount = static_cast<std::uint32_t>(layer.checkOrder.size()) - state.firstCheck;
+            state.checksExitTime = false;
+            for (std::size_t k = state.firstCheck; k < layer.checkOrder.size(); ++k)
+                state.checksExitTime = state.checksExitTime || layer.transitions[layer.checkOrder[k]].hasExitTime;
         }
     }
 }

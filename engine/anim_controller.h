@@ -157,8 +157,9 @@ struct AnimState {
     int clip = -1;  // -1: empty state
     float speed = 1;
     int speedParameter = -1;
-    // Its range of the layer's checkOrder.
+    // Its range of the layer's checkOrder, and whether one of those waits for an exit time.
     std::uint32_t firstCheck = 0, checkCount = 0;
+    bool checksExitTime = false;
 };
 
 struct AnimLayer {

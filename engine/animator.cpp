@@ -1,3 +1,5 @@
+#include <utility>
+
 #include "engine/anim_clip_sampler.h"
 #include "engine/anim_controller.h"
 #include "engine/anim_state_machine.h"
@@ -85,31 +87,31 @@ int Animator::Parameter(std::string_view name, AnimParamType type) {
 }
 
 void Animator::SetBool(std::string_view name, bool value) {
-    if (int i = Parameter(name, AnimParamType::Bool); i >= 0) machine_->parameter(i).b = value;
+    if (int i = Parameter(name, AnimParamType::Bool); i >= 0) machine_->SetBool(i, value);
 }
 void Animator::SetFloat(std::string_view name, float value) {
-    if (int i = Parameter(name, AnimParamType::Float); i >= 0) machine_->parameter(i).f = value;
+    if (int i = Parameter(name, AnimParamType::Float); i >= 0) machine_->SetFloat(i, value);
 }
 void Animator::SetInteger(std::string_view name, int value) {
-    if (int i = Parameter(name, AnimParamType::Int); i >= 0) machine_->parameter(i).i = value;
+    if (int i = Parameter(name, AnimParamType::Int); i >= 0) machine_->SetInt(i, value);
 }
 void Animator::SetTrigger(std::string_view name) {
-    if (int i = Parameter(name, AnimParamType::Trigger); i >= 0) machine_->parameter(i).b = true;
+    if (int i = Parameter(name, AnimParamType::Trigger); i >= 0) machine_->SetBool(i, true);
 }
 void Animator::ResetTrigger(std::string_view name) {
-    if (int i = Parameter(name, AnimParamType::Trigger); i >= 0) machine_->parameter(i).b = false;
+    if (int i = Parameter(name, AnimParamType::Trigger); i >= 0) machine_->SetBool(i, false);
 }
 bool Animator::GetBool(std::string_view name) {
     int i = Parameter(name, AnimParamType::Bool);
-    return i >= 0 && machine_->parameter(i).b;
+    return i >= 0 && std::as_const(*machine_).parameter(i).b;
 }
 float Animator::GetFloat(std::string_view name) {
     int i = Parameter(name, AnimParamType::Float);
-    return i >= 0 ? machine_->parameter(i).f : 0.0f;
+    return i >= 0 ? std::as_const(*machine_).parameter(i).f : 0.0f;
 }
 int Animator::GetInteger(std::string_view name) {
     int i = Parameter(name, AnimParamType::Int);
-    return i >= 0 ? machine_->parameter(i).i : 0;
+    return i >= 0 ? std::as_const(*machine_).parameter(i).i : 0;
 }
 
 int Animator::layerCount() { return EnsureLoaded() ? machine_->layerCount() : 0; }
