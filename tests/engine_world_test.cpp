@@ -370,6 +370,33 @@ TEST(TransformPoints, MatchTheMatrixChainWithNonUniformScaleAndRotation) {
     EXPECT_NEAR(b.transform().position().z, pos.z + 1, 1e-4f);
 }
 
+// The kept matrix is built without the full 4x4 products, and must still give the very same
+// floats as the chain of them (a zero's sign aside), at any depth, so nothing downstream moves.
+TEST(TransformPoints, KeptMatrixIsExactlyTheChainOfFullProducts) {
+    struct Level {
+        eng::Vec3 position, degrees, scale;
+    };
+    const Level levels[] = {
+        {{1, 2, 3}, {10, 40, 5}, {2, 1, 0.5f}},         {{-1, 0.5f, 2}, {0, 70, 30}, {1, 3, 1}},
+        {{0, 0, 0.25f}, {0, 0, 0}, {1, 1, 1}},           {{0.1f, -7, 0}, {90, 0, 180}, {-1, 1, 1}},
+        {{3.3f, 0.7f, -0.2f}, {-33, 12.5f, 77}, {0.3f, 0.3f, 0.3f}}, {{2, 0, -4}, {0, -90, 0}, {1, 0, 2}},
+    };
+    eng::World world;
+    eng::Transform* parent = nullptr;
+    for (const Level& l : levels) {
+        auto& o = world.CreateObject("Level", parent);
+        o.transform().SetLocalPosition(l.position);
+        o.transform().SetLocalEulerAngles(l.degrees);
+        o.transform().SetLocalScale(l.scale);
+        parent = &o.transform();
+        const eng::Mat4 want = ChainMatrix(o.transform());
+        const eng::Mat4 got = o.transform().localToWorldMatrix();
+        for (int c = 0; c < 4; ++c)
+            for (int r = 0; r < 4; ++r) EXPECT_EQ(got[c][r], want[c][r]) << "column " << c << " row " << r;
+        EXPECT_EQ(o.transform().position(), eng::Vec3(want[3]));
+    }
+}
+
 }  // namespace
 
 namespace {
