@@ -177,7 +177,7 @@ void WorldCore::RunUpdates() {
     std::size_t n = updaters_.size();
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = updaters_[i];
-        if (c->started_ && !c->destroyed_ && c->enabled_ && c->object_->activeInHierarchy()) c->Update();
+        if (c->started_ && !c->destroyed_ && c->enabled_ && c->objectActive_) c->Update();
     }
 }
 
@@ -185,7 +185,7 @@ void WorldCore::RunLateUpdates() {
     std::size_t n = lateUpdaters_.size();
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = lateUpdaters_[i];
-        if (c->started_ && !c->destroyed_ && c->enabled_ && c->object_->activeInHierarchy()) c->LateUpdate();
+        if (c->started_ && !c->destroyed_ && c->enabled_ && c->objectActive_) c->LateUpdate();
     }
 }
 
