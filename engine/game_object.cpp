@@ -14,7 +14,11 @@ GameObject::~GameObject() = default;
 void GameObject::RefreshActiveInHierarchy() {
     const Transform* parent = transform_.parent();
     activeInHierarchy_ = activeSelf_ && (!parent || parent->gameObject().activeInHierarchy_);
-    for (const auto& c : components_) c->objectActive_ = activeInHierarchy_;
+    for (const auto& c : components_) {
+        if (c->objectActive_ == activeInHierarchy_) continue;
+        c->objectActive_ = activeInHierarchy_;
+        if (c->started_) world_.core().RelistForUpdates(*c);
+    }
     for (Transform* child : transform_.children()) child->gameObject().RefreshActiveInHierarchy();
 }
 

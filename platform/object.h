@@ -168,6 +168,7 @@ private:
     bool started_ = false;
     bool startQueued_ = false;
     bool destroyed_ = false;
+    bool listed_ = false;  // on the world's update lists: started, enabled, on an active object
 };
 
 class GameObject {
