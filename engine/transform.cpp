@@ -65,6 +65,7 @@ void Transform::RefreshWorld() const {
     }
     worldFlat_ = worldFlat_ || localScale_.x == 0 || localScale_.y == 0 || localScale_.z == 0;
     inverseStale_ = true;
+    rotationInverseStale_ = true;
     worldStale_ = false;
 }
 
@@ -109,8 +110,18 @@ void Transform::SetPosition(const Vec3& world) {
     SetLocalPosition(parent_ ? parent_->InverseTransformPoint(world) : world);
 }
 
+// Kept for the children that set their world rotation every frame (a school's fish).
+const Quat& Transform::InverseRotation() const {
+    RefreshWorld();
+    if (rotationInverseStale_) {
+        worldRotationInverse_ = glm::inverse(worldRotation_);
+        rotationInverseStale_ = false;
+    }
+    return worldRotationInverse_;
+}
+
 void Transform::SetRotation(const Quat& world) {
-    SetLocalRotation(parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * world) : world);
+    SetLocalRotation(parent_ ? glm::normalize(parent_->InverseRotation() * world) : world);
 }
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
