@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "bench/alloc_counter.h"
+#include "engine/physics_broad_phase.h"
 #include "engine/physics_world.h"
 #include "platform/physics.h"
 #include "platform/world.h"
@@ -122,6 +123,99 @@ void BM_OverlapSphereAmongFish(benchmark::State& state) {
     state.counters["hits_per_query"] = double(found) / double(queries);
 }
 BENCHMARK(BM_OverlapSphereAmongFish)->Unit(benchmark::kMicrosecond);
+
+
+// The broad phase alone, on the kinds of scene the game has. Bounds move a little each step,
+// as swimming fish and hooks do; the static ones never change.
+struct BroadPhaseScene {
+    std::vector<eng::Bounds> bounds;
+    std::vector<std::uint8_t> flagged;
+    std::vector<eng::Vec3> drift;  // per step; zero for the static ones
+
+    void Add(const eng::Vec3& centre, const eng::Vec3& half, bool isFlagged, const eng::Vec3& move) {
+        bounds.push_back({centre - half, centre + half});
+        flagged.push_back(isFlagged ? 1 : 0);
+        drift.push_back(move);
+    }
+    void Step(int frame) {
+        const float turn = frame % 240 < 120 ? 1.0f : -1.0f;  // back and forth, so the scene stays put
+        for (std::size_t i = 0; i < bounds.size(); ++i) {
+            bounds[i].min += drift[i] * turn;
+            bounds[i].max += drift[i] * turn;
+        }
+    }
+};
+
+// The fish bench's sea: schools of five on a ring, 12 m apart, every fish a moving trigger.
+BroadPhaseScene FishSchools() {
+    BroadPhaseScene scene;
+    const float ring[5][2] = {{0, 3.1f}, {-2.95f, 0.96f}, {-1.82f, -2.51f}, {1.82f, -2.51f}, {2.95f, 0.96f}};
+    for (int school = 0; school < 30; ++school)
+        for (const auto& slot : ring) {
+            eng::Vec3 centre(12.0f * float(school % 6) + slot[0], -0.5f, 12.0f * float(school / 6) + slot[1]);
+            scene.Add(centre, eng::Vec3(0.6f), true, eng::Vec3(slot[1], 0, -slot[0]) * 0.004f);
+        }
+    return scene;
+}
+
+// The late game's harbour: zones and docks standing still, one trigger over the whole sea,
+// fish and hooks moving among them.
+BroadPhaseScene Harbour() {
+    BroadPhaseScene scene;
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> pos(-40, 40), half(1, 4), unit(-1, 1);
+    scene.Add({0, 0, 0}, {150, 5, 150}, true, {0, 0, 0});
+    for (int i = 0; i < 30; ++i) scene.Add({pos(rng), 0, pos(rng)}, {half(rng), 1, half(rng)}, true, {0, 0, 0});
+    for (int i = 0; i < 15; ++i)
+        scene.Add({pos(rng), -0.5f, pos(rng)}, eng::Vec3(0.5f), true, eng::Vec3(unit(rng), 0, unit(rng)) * 0.03f);
+    scene.Add({0, 0.9f, 0}, {0.4f, 0.9f, 0.4f}, false, {0.02f, 0, 0.01f});  // the player, solid
+    return scene;
+}
+
+// The physics bench's pond: one in ten a trigger, a fifth of the rest swimming.
+BroadPhaseScene PondOf(int count) {
+    BroadPhaseScene scene;
+    std::mt19937 rng(7);
+    float half = std::sqrt(float(count) * 6.0f) * 0.5f;
+    std::uniform_real_distribution<float> pos(-half, half), unit(0, 1);
+    for (int i = 0; i < count; ++i) {
+        eng::Vec3 centre(pos(rng), -1, pos(rng));
+        if (i % 10 == 0)
+            scene.Add(centre, eng::Vec3(1.0f + unit(rng) * 1.5f), true, {0, 0, 0});
+        else
+            scene.Add(centre, eng::Vec3(0.3f + unit(rng) * 0.5f), false,
+                      i % 5 == 1 ? eng::Vec3(unit(rng) * 2 - 1, 0, unit(rng) * 2 - 1) * (1.0f / 60) : eng::Vec3(0));
+    }
+    return scene;
+}
+
+void RunBroadPhase(benchmark::State& state, BroadPhaseScene scene) {
+    eng::BroadPhase broad;
+    std::vector<eng::IndexPair> pairs;
+    int frame = 0;
+    for (int i = 0; i < 240; ++i) {
+        scene.Step(++frame);
+        broad.FindPairs(scene.bounds, scene.flagged, pairs);
+    }
+    std::size_t found = 0, steps = 0;
+    std::size_t allocationsBefore = eng_bench::AllocationCount();
+    for (auto _ : state) {
+        scene.Step(++frame);
+        broad.FindPairs(scene.bounds, scene.flagged, pairs);
+        found += pairs.size();
+        ++steps;
+    }
+    state.counters["allocs_per_step"] =
+        double(eng_bench::AllocationCount() - allocationsBefore) / double(state.iterations());
+    state.counters["pairs"] = double(found) / double(steps);
+}
+
+void BM_BroadPhaseFishSchools(benchmark::State& state) { RunBroadPhase(state, FishSchools()); }
+void BM_BroadPhaseHarbour(benchmark::State& state) { RunBroadPhase(state, Harbour()); }
+void BM_BroadPhasePond(benchmark::State& state) { RunBroadPhase(state, PondOf(static_cast<int>(state.range(0)))); }
+BENCHMARK(BM_BroadPhaseFishSchools)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BroadPhaseHarbour)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BroadPhasePond)->Arg(500)->Arg(4000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

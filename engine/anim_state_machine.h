@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/anim_controller.h"
+#include "engine/anim_loop_clock.h"
 
 namespace eng {
 
@@ -22,6 +23,7 @@ public:
         double previousTime = 0;  // before the last advance; equals `time` on entry
         bool justEntered = true;  // the next advance also fires events at the entry time
         float weight = 1;
+        AnimLoopClock clock;  // the clip time of `time`, for whoever samples the clip
     };
 
     void Reset(const AnimatorController& controller);

@@ -9,6 +9,13 @@
 #include "platform/resources.h"
 
 namespace eng {
+
+struct AnimTrackRun {
+    Transform* target = nullptr;
+    std::uint64_t version = 0;  // the hierarchy version the target was found at; 0: never
+    AnimTrackCursor cursor;
+};
+
 namespace {
 
 const std::string kNoState;
@@ -163,11 +170,10 @@ void Animator::Advance(float deltaTime) {
     DispatchEvents();
 }
 
-Transform* Animator::TrackTarget(const AnimTrack& track, std::size_t index) {
+Transform* Animator::TrackTarget(const AnimTrack& track, AnimTrackRun& kept) {
     // A child may be destroyed, moved or replaced at any time: a kept target is used only
     // while no object was re-parented or destroyed since it was found. (Objects are named
     // when they are made; renaming one in play is not a hierarchy change.)
-    KeptTarget& kept = trackTargets_[index];
     const std::uint64_t version = world().core().hierarchyVersion() + 1;  // 0 is "never looked up"
     if (kept.version == version) return kept.target;
     kept.target = transform().Find(track.path);
@@ -178,21 +184,22 @@ Transform* Animator::TrackTarget(const AnimTrack& track, std::size_t index) {
 void Animator::PrepareTrackTargets() {
     // With the controller's load, so the frame step allocates nothing.
     targetsFor_ = loaded_.get();
-    trackTargets_.assign(loaded_->trackCount, KeptTarget{});
+    tracks_.assign(loaded_->trackCount, AnimTrackRun{});
 }
 
 void Animator::ApplyTracks() {
     if (targetsFor_ != loaded_.get()) PrepareTrackTargets();
     for (int l = 0; l < machine_->layerCount(); ++l) {
-        const AnimatorStateMachine::LayerRun& run = machine_->layer(l);
+        AnimatorStateMachine::LayerRun& run = machine_->layer(l);
         if (run.weight <= 0) continue;
         const AnimState& state = loaded_->layers[static_cast<std::size_t>(l)].states[static_cast<std::size_t>(run.state)];
         if (state.clip < 0) continue;
         const AnimClip& clip = loaded_->clips[static_cast<std::size_t>(state.clip)];
-        float clipTime = AnimClipTime(clip, run.time);
+        float clipTime = run.clock.ClipTime(clip, run.time);
         for (std::size_t k = 0; k < clip.tracks.size(); ++k) {
             const AnimTrack& track = clip.tracks[k];
-            Transform* target = TrackTarget(track, clip.firstTrack + k);
+            AnimTrackRun& trackRun = tracks_[clip.firstTrack + k];
+            Transform* target = TrackTarget(track, trackRun);
             if (!target) {
                 if (!warnedTrack_) {
                     warnedTrack_ = true;
@@ -201,7 +208,7 @@ void Animator::ApplyTracks() {
                 }
                 continue;
             }
-            ApplyAnimTrackSample(SampleAnimTrack(track, clipTime), run.weight, *target);
+            ApplyAnimTrackSample(SampleAnimTrack(track, clipTime, trackRun.cursor), run.weight, *target);
         }
     }
 }

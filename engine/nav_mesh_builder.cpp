@@ -1,17 +1,22 @@
 #include <DetourCommon.h>
 #include <DetourNavMeshBuilder.h>
 #include <Recast.h>
+#include <RecastAlloc.h>
 
 #include <algorithm>
 #include <atomic>
+#include <barrier>
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <unordered_map>
 
 #include "engine/nav_mesh_builder.h"
 
+#include "engine/nav_build_crew.h"
+#include "engine/nav_level_cover.h"
 #include "engine/nav_mesh_impl.h"
 
 namespace eng {
@@ -303,18 +308,196 @@ bool Fail(std::string& error, const std::string& what, const BuildContext& ctx) 
     return false;
 }
 
-// Voxelises one tile into Detour tile data; `out` stays empty when nothing on it can be walked.
-bool BuildTile(BuildContext& ctx, const NavGeometry& g, const NavBuildSettings& s, rcConfig cfg,
-               const std::vector<int>& tris, const std::vector<unsigned char>& areas,
-               const std::vector<int>& obstacles, int tileX, int tileZ,
-               std::vector<unsigned char>& out, int& polygons, std::string& error) {
-    if (areas.empty()) return true;
-    std::unique_ptr<rcHeightfield, HeightfieldFree> hf(rcAllocHeightfield());
-    if (!hf || !rcCreateHeightfield(&ctx, *hf, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
-        return Fail(error, "could not create the heightfield", ctx);
-    if (!rcRasterizeTriangles(&ctx, g.vertices().data(), static_cast<int>(g.vertices().size() / 3), tris.data(),
-                              areas.data(), static_cast<int>(areas.size()), *hf, cfg.walkableClimb))
-        return Fail(error, "could not rasterize the geometry", ctx);
+// The span a level floor at `y` gives every column it covers, snapped as Recast snaps it;
+// false when the floor lies outside the heightfield's height range.
+bool LevelSpan(float y, const rcHeightfield& hf, unsigned short& smin, unsigned short& smax) {
+    const float inverseHeight = 1.0f / hf.ch;
+    const float top = hf.bmax[1] - hf.bmin[1];
+    const float height = y - hf.bmin[1];
+    // Recast skips a triangle outside the bounds, then a span outside the height range.
+    if (y < hf.bmin[1] || y > hf.bmax[1] || height < 0.0f || height > top) return false;
+    smin = static_cast<unsigned short>(rcClamp(static_cast<int>(std::floor(height * inverseHeight)), 0, RC_SPAN_MAX_HEIGHT));
+    smax = static_cast<unsigned short>(
+        rcClamp(static_cast<int>(std::ceil(height * inverseHeight)), static_cast<int>(smin) + 1, RC_SPAN_MAX_HEIGHT));
+    return true;
+}
+
+// Lays one span in every column of a heightfield. Where a column holds nothing within a cell of
+// the new span, the span goes straight into its list, from pools the heightfield frees with
+// itself (Recast would only walk the list and add it there); anywhere else Recast adds it, as
+// it merges spans.
+class FloorLayer {
+public:
+    FloorLayer(BuildContext& ctx, rcHeightfield& hf, int flagMergeThreshold)
+        : ctx_(ctx), hf_(hf), flagMergeThreshold_(flagMergeThreshold) {}
+
+    bool Lay(unsigned short smin, unsigned short smax, unsigned char area) {
+        for (int z = 0; z < hf_.height; ++z)
+            for (int x = 0; x < hf_.width; ++x) {
+                rcSpan** link = &hf_.spans[x + z * hf_.width];
+                while (*link && (*link)->smax + 1 < smin) link = &(*link)->next;
+                if (*link && (*link)->smin <= smax + 1u) {
+                    if (!rcAddSpan(&ctx_, hf_, x, z, smin, smax, area, flagMergeThreshold_)) return false;
+                    continue;
+                }
+                rcSpan* span = NewSpan();
+                if (!span) return false;
+                span->smin = smin;
+                span->smax = smax;
+                span->area = area;
+                span->next = *link;
+                *link = span;
+            }
+        return true;
+    }
+
+private:
+    rcSpan* NewSpan() {
+        if (!pool_ || used_ == RC_SPANS_PER_POOL) {
+            pool_ = static_cast<rcSpanPool*>(rcAlloc(sizeof(rcSpanPool), RC_ALLOC_PERM));
+            if (!pool_) return nullptr;
+            pool_->next = hf_.pools;
+            hf_.pools = pool_;
+            used_ = 0;
+        }
+        return &pool_->items[used_++];
+    }
+
+    BuildContext& ctx_;
+    rcHeightfield& hf_;
+    int flagMergeThreshold_;
+    rcSpanPool* pool_ = nullptr;
+    int used_ = 0;
+};
+
+// How many triangles from `t` on lie as one level floor over the whole heightfield with a cell
+// to spare: 1 for a triangle alone, 2 for the halves of a box's top next to each other in the
+// list (every column gets the span once or twice, and the same span twice merges into one),
+// 0 for none.
+std::size_t WholeFloorAt(const NavGeometry& g, const std::vector<int>& tris, const std::vector<unsigned char>& areas,
+                         std::size_t t, const rcConfig& cfg) {
+    const LevelTriangle tri = TriangleOf(g, tris, t);
+    if (!tri.level()) return 0;
+    const Cover cover = OutlineCover(tri.corners, 3, cfg);
+    if (cover == Cover::Whole) return 1;
+    if (cover == Cover::None || t + 1 >= areas.size() || areas[t + 1] != areas[t]) return 0;
+    const LevelTriangle other = TriangleOf(g, tris, t + 1);
+    const float* quad[4];
+    if (!other.level() || other.y() != tri.y() || !JoinedOutline(tri, other, quad)) return 0;
+    return OutlineCover(quad, 4, cfg) == Cover::Whole ? 2 : 0;
+}
+
+// Recast clips every triangle against every cell it may touch, which for a floor spanning the
+// island is every cell of the tile. A level floor that covers the whole heightfield with a
+// cell to spare gives every column the same span: only the rest are clipped. (One that reaches
+// none of it is clipped too: Recast gives the first row and column of a heightfield whatever
+// of a triangle lies beyond them, so it may still leave a span there.) Triangles keep their
+// order, as spans merge by it.
+bool RasterizeTriangles(BuildContext& ctx, const NavGeometry& g, const std::vector<int>& tris,
+                        const std::vector<unsigned char>& areas, const rcConfig& cfg, rcHeightfield& hf) {
+    const float* vertices = g.vertices().data();
+    const int vertexCount = static_cast<int>(g.vertices().size() / 3);
+    FloorLayer floors(ctx, hf, cfg.walkableClimb);
+    std::size_t clipFrom = 0;  // first triangle not yet rasterized
+    auto clipUpTo = [&](std::size_t end) {
+        const int count = static_cast<int>(end - clipFrom);
+        const bool ok = count == 0 || rcRasterizeTriangles(&ctx, vertices, vertexCount, tris.data() + 3 * clipFrom,
+                                                           areas.data() + clipFrom, count, hf, cfg.walkableClimb);
+        clipFrom = end;
+        return ok;
+    };
+    for (std::size_t t = 0; t < areas.size(); ++t) {
+        const std::size_t floor = WholeFloorAt(g, tris, areas, t, cfg);
+        if (floor == 0) continue;
+        if (!clipUpTo(t)) return false;
+        clipFrom = t + floor;
+        unsigned short smin = 0, smax = 0;
+        if (LevelSpan(TriangleOf(g, tris, t).y(), hf, smin, smax) && !floors.Lay(smin, smax, areas[t])) return false;
+        t = clipFrom - 1;
+    }
+    return clipUpTo(areas.size());
+}
+
+// A tile's voxels as rasterised, written out flat: the heightfield's size and height range,
+// then each column's span count and spans. Tiles without obstacles whose voxels are the same
+// come to the same polygons (every later step works in cells), only at another place.
+using VoxelPrint = std::vector<std::uint32_t>;
+
+void PrintVoxels(const rcHeightfield& hf, VoxelPrint& out) {
+    out.clear();
+    auto word = [](float f) {
+        std::uint32_t w;
+        std::memcpy(&w, &f, sizeof(w));
+        return w;
+    };
+    out.insert(out.end(), {static_cast<std::uint32_t>(hf.width), static_cast<std::uint32_t>(hf.height),
+                           word(hf.bmin[1]), word(hf.bmax[1])});
+    for (int i = 0; i < hf.width * hf.height; ++i) {
+        const std::size_t count = out.size();
+        out.push_back(0);
+        for (const rcSpan* s = hf.spans[i]; s; s = s->next) {
+            out.push_back(s->smin | s->smax << RC_SPAN_HEIGHT_BITS | static_cast<std::uint32_t>(s->area) << 26);
+            ++out[count];
+        }
+    }
+}
+
+std::uint64_t HashPrint(const VoxelPrint& print) {
+    std::uint64_t h = 1469598103934665603ull;
+    for (const std::uint32_t w : print) h = (h ^ w) * 1099511628211ull;
+    return h;
+}
+
+// The first tile of the build to come up with each distinct set of voxels; later tiles with
+// the same voxels take its polygons.
+class SameVoxels {
+public:
+    explicit SameVoxels(std::size_t jobs) : prints_(jobs) {}
+
+    // The job that already has these voxels, or -1 once `job` is made the one.
+    std::ptrdiff_t FindOrAdd(std::size_t job, VoxelPrint& print) {
+        const std::uint64_t hash = HashPrint(print);
+        const std::lock_guard<std::mutex> lock(mutex_);
+        const auto [from, to] = byHash_.equal_range(hash);
+        for (auto it = from; it != to; ++it)
+            if (prints_[it->second] == print) return static_cast<std::ptrdiff_t>(it->second);
+        byHash_.emplace(hash, job);
+        prints_[job].swap(print);
+        return -1;
+    }
+
+private:
+    std::mutex mutex_;
+    std::unordered_multimap<std::uint64_t, std::size_t> byHash_;
+    std::vector<VoxelPrint> prints_;  // per job; kept for the ones in byHash_
+};
+
+// What a tile's voxels come to. Detail vertices are kept relative to the polygon mesh's
+// corner, so the same polygons can be laid at another tile's place to the bit.
+struct TilePolygons {
+    std::unique_ptr<rcPolyMesh, PolyMeshFree> poly;
+    std::unique_ptr<rcPolyMeshDetail, DetailFree> detail;
+    bool empty() const { return !poly || !detail; }
+};
+
+// The polygon mesh's corners for a tile's heightfield, as Recast sets them: the border taken
+// off, and the agent's height above the top.
+void MeshBounds(const rcConfig& cfg, float* bmin, float* bmax) {
+    const float border = static_cast<float>(cfg.borderSize) * cfg.cs;
+    bmin[0] = cfg.bmin[0] + border;
+    bmin[1] = cfg.bmin[1];
+    bmin[2] = cfg.bmin[2] + border;
+    bmax[0] = cfg.bmax[0] - border;
+    bmax[1] = cfg.bmax[1] + static_cast<float>(cfg.walkableHeight) * cfg.ch;
+    bmax[2] = cfg.bmax[2] - border;
+}
+
+bool SameBounds(const float* a, const float* b) { return std::memcmp(a, b, 3 * sizeof(float)) == 0; }
+
+// Rasterised voxels to polygons; `out` stays empty when nothing on them can be walked.
+bool BuildPolygons(BuildContext& ctx, const NavGeometry& g, const NavBuildSettings& s, const rcConfig& cfg,
+                   const std::vector<int>& obstacles, std::unique_ptr<rcHeightfield, HeightfieldFree> hf,
+                   TilePolygons& out, std::string& error) {
     rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *hf);
     rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *hf);
     rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *hf);
@@ -339,48 +522,68 @@ bool BuildTile(BuildContext& ctx, const NavGeometry& g, const NavBuildSettings& 
         return Fail(error, "could not build the polygon mesh", ctx);
     if (poly->npolys == 0) return true;
     std::unique_ptr<rcPolyMeshDetail, DetailFree> detail(rcAllocPolyMeshDetail());
-    if (!detail ||
-        !rcBuildPolyMeshDetail(&ctx, *poly, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *detail))
-        return Fail(error, "could not build the detail mesh", ctx);
+    if (!detail) return Fail(error, "could not build the detail mesh", ctx);
+    // Recast adds the mesh's corner to the detail vertices last; with it at zero on the ground
+    // plane they come out relative, and the corner is added when the tile is laid.
+    const float corner[3] = {poly->bmin[0], poly->bmin[1], poly->bmin[2]};
+    poly->bmin[0] = poly->bmin[2] = 0;
+    const bool built =
+        rcBuildPolyMeshDetail(&ctx, *poly, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *detail);
+    rcVcopy(poly->bmin, corner);
+    if (!built) return Fail(error, "could not build the detail mesh", ctx);
     // A flat floor voxelises one cell thick, so the mesh lies a cell above it; Recast lifts the
     // detail vertices a further cell. Lower both (corners below, through the tile's bounds) so
     // agents stand on floors laid at whole cells, and within a cell of any other.
     for (int i = 0; i < detail->nverts; ++i) detail->verts[3 * i + 1] -= 2.0f * cfg.ch;
-
     for (int i = 0; i < poly->npolys; ++i) poly->flags[i] = poly->areas[i] == RC_WALKABLE_AREA ? kNavWalkFlag : 0;
+    out.poly = std::move(poly);
+    out.detail = std::move(detail);
+    return true;
+}
+
+// Lays polygons at a tile's place as Detour tile data; `worldDetail` is scratch room.
+bool LayTile(BuildContext& ctx, const NavBuildSettings& s, const TilePolygons& polygons, const float* meshMin,
+             const float* meshMax, int tileX, int tileZ, std::vector<float>& worldDetail,
+             std::vector<unsigned char>& out, std::string& error) {
+    const rcPolyMesh& poly = *polygons.poly;
+    const rcPolyMeshDetail& detail = *polygons.detail;
+    worldDetail.assign(detail.verts, detail.verts + 3 * detail.nverts);
+    for (int i = 0; i < detail.nverts; ++i) {
+        worldDetail[3 * i] += meshMin[0];
+        worldDetail[3 * i + 2] += meshMin[2];
+    }
     dtNavMeshCreateParams params;
     std::memset(&params, 0, sizeof(params));
-    params.verts = poly->verts;
-    params.vertCount = poly->nverts;
-    params.polys = poly->polys;
-    params.polyAreas = poly->areas;
-    params.polyFlags = poly->flags;
-    params.polyCount = poly->npolys;
-    params.nvp = poly->nvp;
-    params.detailMeshes = detail->meshes;
-    params.detailVerts = detail->verts;
-    params.detailVertsCount = detail->nverts;
-    params.detailTris = detail->tris;
-    params.detailTriCount = detail->ntris;
+    params.verts = poly.verts;
+    params.vertCount = poly.nverts;
+    params.polys = poly.polys;
+    params.polyAreas = poly.areas;
+    params.polyFlags = poly.flags;
+    params.polyCount = poly.npolys;
+    params.nvp = poly.nvp;
+    params.detailMeshes = detail.meshes;
+    params.detailVerts = worldDetail.data();
+    params.detailVertsCount = detail.nverts;
+    params.detailTris = detail.tris;
+    params.detailTriCount = detail.ntris;
     params.walkableHeight = s.agentHeight;
     params.walkableRadius = s.agentRadius;
     params.walkableClimb = s.stepHeight;
     params.tileX = tileX;
     params.tileY = tileZ;
-    rcVcopy(params.bmin, poly->bmin);
-    rcVcopy(params.bmax, poly->bmax);
-    params.bmin[1] -= cfg.ch;
-    params.bmax[1] -= cfg.ch;
-    params.cs = cfg.cs;
-    params.ch = cfg.ch;
+    rcVcopy(params.bmin, meshMin);
+    rcVcopy(params.bmax, meshMax);
+    params.bmin[1] -= poly.ch;
+    params.bmax[1] -= poly.ch;
+    params.cs = poly.cs;
+    params.ch = poly.ch;
     params.buildBvTree = true;
     unsigned char* data = nullptr;
     int size = 0;
     if (!dtCreateNavMeshData(&params, &data, &size))
-        return Fail(error, "Detour refused a tile (" + std::to_string(poly->nverts) + " vertices)", ctx);
+        return Fail(error, "Detour refused a tile (" + std::to_string(poly.nverts) + " vertices)", ctx);
     out.assign(data, data + size);
     dtFree(data);
-    polygons = poly->npolys;
     return true;
 }
 
@@ -392,71 +595,61 @@ struct TileJob {
     std::vector<unsigned char> areas;
     std::vector<int> obstacles;
     std::size_t tile = 0;        // index of the mesh tile it fills
-    std::ptrdiff_t sameAs = -1;  // the job whose tile this one is, moved to its own place
+    std::ptrdiff_t sameAs = -1;  // the level job whose tile this one is, moved to its own place
+    std::ptrdiff_t sameVoxelsAs = -1;  // the job whose polygons this one lays at its own place
+    TilePolygons kept;                 // polygons other jobs may lay at their place
     std::vector<unsigned char> data;
     int polygons = 0;
     std::string error;
 };
 
-// Where a level outline lies against a tile's heightfield, with a cell to spare all round.
-enum class Cover { Whole, None, Part };
-
-double Side(const float* p, const float* q, double x, double z) {
-    return (static_cast<double>(q[0]) - p[0]) * (z - p[2]) - (static_cast<double>(q[2]) - p[2]) * (x - p[0]);
-}
-
-// `corners` go round a level outline on the ground; only a convex one can be Whole.
-Cover OutlineCover(const float* const* corners, int count, const rcConfig& cfg) {
-    double turn = 0;
-    for (int i = 0; i < count; ++i) {
-        const float* next = corners[(i + 2) % count];
-        const double t = Side(corners[i], corners[(i + 1) % count], next[0], next[2]);
-        if (t == 0 || (turn != 0 && (t > 0) != (turn > 0))) return Cover::Part;
-        turn = t;
+// Builds one tile's Detour data, or finds an earlier tile with the same voxels whose
+// polygons it will take (sameVoxelsAs). `data` stays empty when nothing on it can be walked.
+void BuildTile(BuildContext& ctx, const NavGeometry& g, const NavBuildSettings& s, std::size_t index,
+               TileJob& job, SameVoxels& same, VoxelPrint& print, std::vector<float>& scratch, bool mayShare) {
+    const rcConfig& cfg = job.cfg;
+    std::unique_ptr<rcHeightfield, HeightfieldFree> hf(rcAllocHeightfield());
+    if (!hf || !rcCreateHeightfield(&ctx, *hf, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch)) {
+        Fail(job.error, "could not create the heightfield", ctx);
+        return;
     }
-    const double xs[2] = {cfg.bmin[0] - cfg.cs, cfg.bmax[0] + cfg.cs};
-    const double zs[2] = {cfg.bmin[2] - cfg.cs, cfg.bmax[2] + cfg.cs};
-    int inside = 0;
-    for (int e = 0; e < count; ++e) {
-        int in = 0, out = 0;
-        for (const double x : xs)
-            for (const double z : zs) {
-                const double s = Side(corners[e], corners[(e + 1) % count], x, z) * turn;
-                in += s > 0 ? 1 : 0;
-                out += s < 0 ? 1 : 0;
-            }
-        if (out == 4) return Cover::None;  // the whole tile lies beyond this edge
-        inside += in;
+    if (!RasterizeTriangles(ctx, g, job.tris, job.areas, cfg, *hf)) {
+        Fail(job.error, "could not rasterize the geometry", ctx);
+        return;
     }
-    return inside == 4 * count ? Cover::Whole : Cover::Part;
+    const bool shareable = mayShare && job.obstacles.empty();
+    if (shareable) {
+        PrintVoxels(*hf, print);
+        job.sameVoxelsAs = same.FindOrAdd(index, print);
+        if (job.sameVoxelsAs >= 0) return;
+    }
+    TilePolygons polygons;
+    if (!BuildPolygons(ctx, g, s, cfg, job.obstacles, std::move(hf), polygons, job.error) || polygons.empty())
+        return;
+    if (!LayTile(ctx, s, polygons, polygons.poly->bmin, polygons.poly->bmax, job.worldX, job.worldZ, scratch,
+                 job.data, job.error))
+        return;
+    job.polygons = polygons.poly->npolys;
+    if (shareable) job.kept = std::move(polygons);
 }
 
-struct LevelTriangle {
-    const float* corners[3];
-    float y() const { return corners[0][1]; }
-    bool level() const { return corners[0][1] == corners[1][1] && corners[0][1] == corners[2][1]; }
-};
-
-LevelTriangle TriangleOf(const NavGeometry& g, const std::vector<int>& tris, std::size_t t) {
-    const float* v = g.vertices().data();
-    return {{v + 3 * tris[3 * t], v + 3 * tris[3 * t + 1], v + 3 * tris[3 * t + 2]}};
-}
-
-bool SamePoint(const float* a, const float* b) { return a[0] == b[0] && a[1] == b[1] && a[2] == b[2]; }
-
-// The outline of two level triangles that share an edge (the halves of a box's top), corners
-// in order round it; false when they share no edge.
-bool JoinedOutline(const LevelTriangle& a, const LevelTriangle& b, const float* (&quad)[4]) {
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j)
-            if (SamePoint(a.corners[i], b.corners[(j + 1) % 3]) && SamePoint(a.corners[(i + 1) % 3], b.corners[j])) {
-                quad[0] = a.corners[i];
-                quad[1] = b.corners[(j + 2) % 3];
-                quad[2] = a.corners[(i + 1) % 3];
-                quad[3] = a.corners[(i + 2) % 3];
-                return true;
-            }
-    return false;
+// Lays the polygons of the tile with the same voxels at this one's place.
+void LayTileAlike(BuildContext& ctx, const NavGeometry& g, const NavBuildSettings& s, std::size_t index,
+                  std::vector<TileJob>& jobs, SameVoxels& same, VoxelPrint& print, std::vector<float>& scratch) {
+    TileJob& job = jobs[index];
+    const TileJob& source = jobs[static_cast<std::size_t>(job.sameVoxelsAs)];
+    if (!source.error.empty() || source.kept.empty()) return;  // its error is reported; nothing to lay
+    float meshMin[3], meshMax[3], sourceMin[3], sourceMax[3];
+    MeshBounds(job.cfg, meshMin, meshMax);
+    MeshBounds(source.cfg, sourceMin, sourceMax);
+    if (!SameBounds(sourceMin, source.kept.poly->bmin) || !SameBounds(sourceMax, source.kept.poly->bmax)) {
+        // Recast placed the mesh otherwise than expected: this tile is built on its own.
+        job.sameVoxelsAs = -1;
+        BuildTile(ctx, g, s, index, job, same, print, scratch, false);
+        return;
+    }
+    if (LayTile(ctx, s, source.kept, meshMin, meshMax, job.worldX, job.worldZ, scratch, job.data, job.error))
+        job.polygons = source.kept.poly->npolys;
 }
 
 // A tile made only of level floors that each cover all of it or none of it (one triangle,
@@ -531,28 +724,40 @@ void MoveTileData(std::vector<unsigned char>& data, int tilesX, int tilesZ, floa
     move(headerSize + vertsSize + polysSize + linksSize + detailMeshesSize, header->detailVertCount);
 }
 
-// Runs the jobs on a few threads; each job writes only to itself.
+// Runs the jobs on a few threads, the biggest heightfields first so no big one is left
+// running alone at the end; each job writes only to itself. Tiles whose voxels match an
+// earlier tile's are laid once every tile has been through.
 bool BuildTiles(const NavGeometry& g, const NavBuildSettings& s, std::vector<TileJob>& jobs, unsigned threadLimit,
-                std::string& error) {
-    std::atomic<std::size_t> next{0};
+                BuildCrew& crew, std::string& error) {
+    std::vector<std::size_t> order;
+    for (std::size_t i = 0; i < jobs.size(); ++i)
+        if (jobs[i].sameAs < 0) order.push_back(i);
+    if (order.empty()) return true;
+    auto cells = [&jobs](std::size_t i) { return jobs[i].cfg.width * jobs[i].cfg.height; };
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return cells(a) > cells(b); });
+    if (threadLimit == 0) threadLimit = std::min<unsigned>(std::max(1u, std::thread::hardware_concurrency()), kMaxBuildThreads);
+    const std::size_t threads = std::min<std::size_t>(order.size(), threadLimit);
+    SameVoxels same(jobs.size());
+    std::atomic<std::size_t> next{0}, nextAlike{0};
+    std::barrier<> allBuilt(static_cast<std::ptrdiff_t>(threads));
     auto work = [&] {
         BuildContext ctx;
-        for (std::size_t i = next++; i < jobs.size(); i = next++) {
-            TileJob& job = jobs[i];
-            if (job.sameAs >= 0) continue;
-            // A thread's context outlives its jobs: an earlier tile's Recast error must not
-            // reach this tile's message (which thread took which tile is down to the scheduler).
+        VoxelPrint print;
+        std::vector<float> scratch;
+        // A thread's context outlives its jobs: an earlier tile's Recast error must not reach
+        // this tile's message (which thread took which tile is down to the scheduler).
+        for (std::size_t i = next++; i < order.size(); i = next++) {
             ctx.lastError.clear();
-            BuildTile(ctx, g, s, job.cfg, job.tris, job.areas, job.obstacles, job.worldX, job.worldZ, job.data,
-                      job.polygons, job.error);
+            BuildTile(ctx, g, s, order[i], jobs[order[i]], same, print, scratch, true);
+        }
+        allBuilt.arrive_and_wait();
+        for (std::size_t i = nextAlike++; i < order.size(); i = nextAlike++) {
+            if (jobs[order[i]].sameVoxelsAs < 0) continue;
+            ctx.lastError.clear();
+            LayTileAlike(ctx, g, s, order[i], jobs, same, print, scratch);
         }
     };
-    if (threadLimit == 0) threadLimit = std::min<unsigned>(std::max(1u, std::thread::hardware_concurrency()), kMaxBuildThreads);
-    const std::size_t threads = std::min<std::size_t>(jobs.size(), threadLimit);
-    std::vector<std::thread> helpers;
-    for (std::size_t i = 1; i < threads; ++i) helpers.emplace_back(work);
-    work();
-    for (std::thread& t : helpers) t.join();
+    crew.Run(threads - 1, work);
     for (const TileJob& job : jobs)
         if (!job.error.empty()) {
             error = job.error;
@@ -654,7 +859,8 @@ bool NavMeshBuilder::Build(const NavGeometry& geometry, const NavBuildSettings& 
         if (!added) jobs[i].sameAs = static_cast<std::ptrdiff_t>(first->second);
     }
     impl->tilesBuilt = static_cast<int>(jobs.size());
-    if (!BuildTiles(geometry, settings, jobs, threads, error)) return false;
+    BuildCrew crew;  // its threads end while the mesh is put together
+    if (!BuildTiles(geometry, settings, jobs, threads, crew, error)) return false;
     for (TileJob& job : jobs) {
         if (job.sameAs < 0) continue;
         const TileJob& source = jobs[static_cast<std::size_t>(job.sameAs)];

@@ -1,162 +1,128 @@
-// Grid broad phase: hash the flagged items into cells, let every other item look up the
-// cells it covers, and compare only items that share a cell.
+// Sweep and prune: items sorted by their low x, each compared only with the items whose low x
+// lies inside its own x range.
 #include <algorithm>
 #include <cmath>
 
 #include "engine/physics_broad_phase.h"
 
-#include "platform/physics.h"
-
 namespace eng {
 namespace {
 
-// Cell coordinates stay far from integer overflow however far out a bound is. Shifting by a
-// bias makes every value positive, so truncation floors it without a branch.
-constexpr double kCellLimit = double(1 << 28);
-
-std::int32_t CellCoordinate(float v, float inverseCell) {
-    double scaled = std::clamp(double(v) * inverseCell, -kCellLimit, kCellLimit);
-    return static_cast<std::int32_t>(static_cast<std::int64_t>(scaled + 2 * kCellLimit) - std::int64_t(2 * kCellLimit));
-}
-
 bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
-std::size_t CellCount(const std::int32_t lo[3], const std::int32_t hi[3]) {
-    return std::size_t(hi[0] - lo[0] + 1) * std::size_t(hi[1] - lo[1] + 1) * std::size_t(hi[2] - lo[2] + 1);
+// Bounds::Intersects, inline and without early outs: most candidates in a sweep fail on one
+// axis or another at random, where branches only mispredict.
+inline bool Meet(const Bounds& a, const Bounds& b) {
+    return (a.min.x <= b.max.x) & (a.max.x >= b.min.x) & (a.min.y <= b.max.y) & (a.max.y >= b.min.y) &
+           (a.min.z <= b.max.z) & (a.max.z >= b.min.z);
+}
+
+void Emit(std::uint32_t a, std::uint32_t b, std::vector<IndexPair>& out) {
+    out.push_back(a < b ? IndexPair{a, b} : IndexPair{b, a});
 }
 
 }  // namespace
 
-void BroadPhase::SetCellSize(float cellSize) {
-    cellSize_ = cellSize > 1e-3f ? cellSize : 1e-3f;
-    inverseCell_ = 1.0f / cellSize_;
-}
-
-bool BroadPhase::CellsOf(const Bounds& b, CellRange& out) const {
-    // Cells are columns over x and z: the world is flat (a sea, an island), and cutting it
-    // by height too would only split items that stand across a level (a fish at the surface)
-    // into more cells.
-    for (int axis = 0; axis < 3; axis += 2) {
-        out.lo[axis] = CellCoordinate(b.min[axis], inverseCell_);
-        out.hi[axis] = CellCoordinate(b.max[axis], inverseCell_);
-    }
-    out.lo[1] = out.hi[1] = 0;
-    std::int64_t cells = 1;
-    for (int axis = 0; axis < 3; ++axis) cells *= std::int64_t(out.hi[axis]) - out.lo[axis] + 1;
-    return cells <= kMaxCellsPerItem;
-}
-
-std::uint32_t BroadPhase::Bucket(std::int32_t x, std::int32_t y, std::int32_t z) const {
-    std::uint32_t h = std::uint32_t(x) * 73856093u ^ std::uint32_t(y) * 19349663u ^ std::uint32_t(z) * 83492791u;
-    return h & bucketMask_;
-}
-
-bool BroadPhase::StartsIn(std::uint32_t a, std::uint32_t b, std::int32_t x, std::int32_t y, std::int32_t z) const {
-    // Both items list every cell of their overlap; its low corner lies in exactly one.
-    const CellRange& ra = ranges_[a];
-    const CellRange& rb = ranges_[b];
-    return std::max(ra.lo[0], rb.lo[0]) == x && std::max(ra.lo[1], rb.lo[1]) == y && std::max(ra.lo[2], rb.lo[2]) == z;
-}
-
 void BroadPhase::FindPairs(std::span<const Bounds> bounds, std::span<const std::uint8_t> flagged,
                            std::vector<IndexPair>& out) {
     out.clear();
-    large_.clear();
-    const std::size_t n = bounds.size();
-    ranges_.resize(n);
-    placement_.assign(n, kInGrid);
-    std::size_t flaggedEntries = 0;
-    for (std::uint32_t i = 0; i < n; ++i) {
-        const Bounds& b = bounds[i];
-        if (!Finite(b.min) || !Finite(b.max)) {
-            placement_[i] = kLeftOut;
-        } else if (!CellsOf(b, ranges_[i])) {
-            placement_[i] = kLarge;
-            large_.push_back(i);
-        } else if (flagged[i]) {
-            flaggedEntries += CellCount(ranges_[i].lo, ranges_[i].hi);
-        }
+    if (SameRoles(bounds, flagged)) {
+        Refresh(flaggedItems_, bounds);
+        Refresh(otherItems_, bounds);
+        SortByLowX(flaggedItems_);
+        SortByLowX(otherItems_);
+    } else {
+        Rebuild(bounds);
     }
-    BuildFlaggedGrid(flagged, flaggedEntries);
-    CompareFlagged(bounds, out);
-    LookUpOthers(bounds, flagged, out);
-    CompareLarge(bounds, flagged, out);
+    KeysOf(flaggedItems_, flaggedKeys_);
+    KeysOf(otherItems_, otherKeys_);
+    SweepFlagged(out);
+    SweepFlaggedAgainstOthers(out);
 }
 
-void BroadPhase::BuildFlaggedGrid(std::span<const std::uint8_t> flagged, std::size_t entryCount) {
-    // Counting sort by bucket: count, running sum, place.
-    std::uint32_t buckets = 64;
-    while (buckets < 2 * entryCount) buckets *= 2;
-    bucketMask_ = buckets - 1;
-    bucketStart_.assign(buckets + 1, 0);
-    cursor_.resize(buckets);
-    entries_.resize(entryCount);
-    for (int pass = 0; pass < 2; ++pass) {
-        for (std::uint32_t i = 0; i < placement_.size(); ++i) {
-            if (placement_[i] != kInGrid || !flagged[i]) continue;
-            const CellRange& r = ranges_[i];
-            for (std::int32_t x = r.lo[0]; x <= r.hi[0]; ++x)
-                for (std::int32_t y = r.lo[1]; y <= r.hi[1]; ++y)
-                    for (std::int32_t z = r.lo[2]; z <= r.hi[2]; ++z) {
-                        std::uint32_t b = Bucket(x, y, z);
-                        if (pass == 0)
-                            bucketStart_[b + 1]++;
-                        else
-                            entries_[cursor_[b]++] = {x, y, z, i};
-                    }
-        }
-        if (pass == 0) {
-            for (std::uint32_t b = 0; b < buckets; ++b) bucketStart_[b + 1] += bucketStart_[b];
-            std::copy(bucketStart_.begin(), bucketStart_.end() - 1, cursor_.begin());
-        }
+bool BroadPhase::SameRoles(std::span<const Bounds> bounds, std::span<const std::uint8_t> flagged) {
+    bool same = roles_.size() == bounds.size();
+    roles_.resize(bounds.size());
+    for (std::size_t i = 0; i < bounds.size(); ++i) {
+        const Role role = !Finite(bounds[i].min) || !Finite(bounds[i].max) ? kLeftOut : flagged[i] ? kFlagged : kOther;
+        if (roles_[i] == role) continue;
+        roles_[i] = role;
+        same = false;
     }
+    return same;
 }
 
-void BroadPhase::CompareFlagged(std::span<const Bounds> bounds, std::vector<IndexPair>& out) const {
-    for (std::uint32_t b = 0; b + 1 < bucketStart_.size(); ++b) {
-        const std::uint32_t end = bucketStart_[b + 1];
-        for (std::uint32_t p = bucketStart_[b]; p + 1 < end; ++p) {
-            const Entry& e = entries_[p];
-            for (std::uint32_t q = p + 1; q < end; ++q) {
-                const Entry& f = entries_[q];
-                if (f.x != e.x || f.y != e.y || f.z != e.z) continue;  // another cell, same bucket
-                if (!StartsIn(e.item, f.item, e.x, e.y, e.z) || !bounds[e.item].Intersects(bounds[f.item])) continue;
-                out.push_back(e.item < f.item ? IndexPair{e.item, f.item} : IndexPair{f.item, e.item});
-            }
-        }
+void BroadPhase::Rebuild(std::span<const Bounds> bounds) {
+    flaggedItems_.clear();
+    otherItems_.clear();
+    for (std::uint32_t i = 0; i < roles_.size(); ++i) {
+        if (roles_[i] == kFlagged) flaggedItems_.push_back({bounds[i], i});
+        if (roles_[i] == kOther) otherItems_.push_back({bounds[i], i});
     }
+    std::sort(flaggedItems_.begin(), flaggedItems_.end(), LowXBefore);
+    std::sort(otherItems_.begin(), otherItems_.end(), LowXBefore);
 }
 
-void BroadPhase::LookUpOthers(std::span<const Bounds> bounds, std::span<const std::uint8_t> flagged,
-                              std::vector<IndexPair>& out) const {
-    if (entries_.empty()) return;
-    for (std::uint32_t i = 0; i < placement_.size(); ++i) {
-        if (placement_[i] != kInGrid || flagged[i]) continue;
-        const CellRange& r = ranges_[i];
-        for (std::int32_t x = r.lo[0]; x <= r.hi[0]; ++x)
-            for (std::int32_t y = r.lo[1]; y <= r.hi[1]; ++y)
-                for (std::int32_t z = r.lo[2]; z <= r.hi[2]; ++z) {
-                    std::uint32_t b = Bucket(x, y, z);
-                    for (std::uint32_t p = bucketStart_[b]; p < bucketStart_[b + 1]; ++p) {
-                        const Entry& e = entries_[p];
-                        if (e.x != x || e.y != y || e.z != z) continue;
-                        if (!StartsIn(e.item, i, x, y, z) || !bounds[e.item].Intersects(bounds[i])) continue;
-                        out.push_back(e.item < i ? IndexPair{e.item, i} : IndexPair{i, e.item});
-                    }
-                }
+bool BroadPhase::LowXBefore(const Item& x, const Item& y) { return x.bounds.min.x < y.bounds.min.x; }
+
+void BroadPhase::Refresh(std::vector<Item>& items, std::span<const Bounds> bounds) {
+    for (Item& item : items) item.bounds = bounds[item.index];
+}
+
+void BroadPhase::KeysOf(std::span<const Item> items, std::vector<Key>& keys) {
+    keys.resize(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i)
+        keys[i] = {items[i].bounds.min.x, items[i].bounds.min.z, items[i].bounds.max.z};
+}
+
+void BroadPhase::SortByLowX(std::vector<Item>& items) {
+    // Last step's order is nearly right: an insertion sort moves each item the few places it
+    // swam. When many jumped far (a teleport of the lot), a full sort is cheaper.
+    const std::size_t budget = 8 * items.size() + 64;
+    std::size_t moves = 0;
+    for (std::size_t i = 1; i < items.size(); ++i) {
+        if (!(items[i].bounds.min.x < items[i - 1].bounds.min.x)) continue;
+        const Item item = items[i];
+        std::size_t j = i;
+        for (; j > 0 && item.bounds.min.x < items[j - 1].bounds.min.x; --j) items[j] = items[j - 1];
+        items[j] = item;
+        moves += i - j;
+        if (moves > budget) {
+            std::sort(items.begin(), items.end(), LowXBefore);
+            return;
+        }
     }
 }
 
-void BroadPhase::CompareLarge(std::span<const Bounds> bounds, std::span<const std::uint8_t> flagged,
-                              std::vector<IndexPair>& out) const {
-    for (std::uint32_t big : large_) {
-        for (std::uint32_t j = 0; j < bounds.size(); ++j) {
-            if (j == big || placement_[j] == kLeftOut) continue;
-            if (placement_[j] == kLarge && j < big) continue;  // reported from j's turn
-            if (!flagged[big] && !flagged[j]) continue;
-            if (!bounds[big].Intersects(bounds[j])) continue;
-            out.push_back(big < j ? IndexPair{big, j} : IndexPair{j, big});
-        }
+void BroadPhase::SweepFlagged(std::vector<IndexPair>& out) const {
+    const std::span<const Item> items(flaggedItems_);  // local views: pushing to `out` cannot move them
+    const std::span<const Key> keys(flaggedKeys_);
+    for (std::size_t p = 0; p < items.size(); ++p) {
+        const Bounds& a = items[p].bounds;
+        for (std::size_t q = p + 1; q < keys.size() && keys[q].lowX <= a.max.x; ++q)
+            if ((keys[q].lowZ <= a.max.z) & (keys[q].highZ >= a.min.z))
+                if (Meet(a, items[q].bounds)) Emit(items[p].index, items[q].index, out);
+    }
+}
+
+void BroadPhase::SweepFlaggedAgainstOthers(std::vector<IndexPair>& out) const {
+    // A pair is found from the side whose low x comes first (the flagged one on a tie): the
+    // other's low x then lies inside its x range, as it must for the two to meet.
+    SweepInto(flaggedItems_, otherItems_, otherKeys_, true, out);
+    SweepInto(otherItems_, flaggedItems_, flaggedKeys_, false, out);
+}
+
+void BroadPhase::SweepInto(std::span<const Item> from, std::span<const Item> into, std::span<const Key> keys,
+                           bool tiesFromHere, std::vector<IndexPair>& out) {
+    std::size_t first = 0;
+    for (const Item& f : from) {
+        const float low = f.bounds.min.x, high = f.bounds.max.x;
+        const float lowZ = f.bounds.min.z, highZ = f.bounds.max.z;
+        while (first < keys.size() && (keys[first].lowX < low || (!tiesFromHere && keys[first].lowX == low))) ++first;
+        // z first, from the packed keys: in a flat world it is what most candidates fail on.
+        for (std::size_t q = first; q < keys.size() && keys[q].lowX <= high; ++q)
+            if ((keys[q].lowZ <= highZ) & (keys[q].highZ >= lowZ))
+                if (Meet(f.bounds, into[q].bounds)) Emit(f.index, into[q].index, out);
     }
 }
 

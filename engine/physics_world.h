@@ -27,7 +27,6 @@ public:
     void OverlapSphere(const Vec3& centre, float radius, std::uint32_t layerMask, std::vector<Collider*>& out) const;
 
     Vec3 gravity{0, -9.81f, 0};
-    void SetCellSize(float cellSize) { broadPhase_.SetCellSize(cellSize); }
 
     std::size_t colliderCount() const { return slots_.size() - freeSlots_.size(); }
     std::size_t rigidbodyCount() const { return bodies_.size(); }

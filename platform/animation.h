@@ -20,6 +20,7 @@ class AnimatorController;
 class AnimatorStateMachine;
 struct AnimTrack;
 struct AnimFiredEvent;
+struct AnimTrackRun;
 class AnimationService;
 
 class Animator : public Component {
@@ -66,22 +67,17 @@ private:
     bool ValidLayer(int layer);
     void PrepareTrackTargets();
     void ApplyTracks();
-    Transform* TrackTarget(const AnimTrack& track, std::size_t index);
+    Transform* TrackTarget(const AnimTrack& track, AnimTrackRun& kept);
     void DispatchEvents();
-
-    struct KeptTarget {
-        Transform* target = nullptr;
-        std::uint64_t version = 0;  // the hierarchy version it was found at; 0: never
-    };
 
     std::shared_ptr<const AnimatorController> loaded_;
     std::string loadedPath_;
     bool loadAttempted_ = false;
     std::unique_ptr<AnimatorStateMachine> machine_;  // made with the component: the frame step allocates nothing
     std::vector<AnimFiredEvent> fired_;
-    // Each track's target (by its index over all clips), looked up again when the world's
-    // hierarchy has changed since or the controller changed.
-    std::vector<KeptTarget> trackTargets_;
+    // Each track's target and sampling cursor (by its index over all clips); the target is
+    // looked up again when the world's hierarchy has changed since or the controller changed.
+    std::vector<AnimTrackRun> tracks_;
     const AnimatorController* targetsFor_ = nullptr;
     bool resetOnEnable_ = false;
     bool warnedLayer_ = false;

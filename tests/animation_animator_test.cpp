@@ -237,6 +237,35 @@ TEST_F(AnimatorTest, TracksMoveChildrenByLayerWeight) {
     EXPECT_EQ(legs.localPosition(), eng::Vec3(0, 0, 0));
 }
 
+TEST_F(AnimatorTest, AHeldPoseMarksNothingMovedButComesBackOverAnotherWriter) {
+    Write("Animators/Hold", R"({
+      "clips": [{"name": "Hold", "length": 0.5, "loop": true,
+                 "tracks": [{"path": "Rod", "position": [[0, 0, 1, 0]], "rotation": [[0, 0, 30, 0], [0.5, 0, 30, 0]],
+                             "scale": [[0, 2, 2, 2]]}]}],
+      "layers": [{"name": "Base", "states": [{"name": "Hold", "clip": "Hold"}]}]
+    })");
+    eng::Animator& a = MakeFisherman("Animators/Hold");
+    eng::Transform& rod = Child(a, "Rod");
+    Steps(2);
+    const eng::Quat held = eng::Euler({0, 30, 0});
+    EXPECT_EQ(rod.localPosition(), eng::Vec3(0, 1, 0));
+    EXPECT_EQ(rod.localRotation(), held);
+    EXPECT_EQ(rod.localScale(), eng::Vec3(2, 2, 2));
+    rod.position();  // read: the world values are now up to date
+    const std::uint64_t version = rod.worldVersion();
+    Steps(30);
+    EXPECT_EQ(rod.worldVersion(), version) << "the pose held: nothing is marked as moved";
+
+    // Someone else turns and moves the rod: the clip puts it back on its next frame.
+    rod.SetLocalRotation(eng::Euler({0, 0, 45}));
+    rod.SetLocalPosition({3, 0, 0});
+    rod.SetLocalScale({1, 1, 1});
+    world.Step(kFrame);
+    EXPECT_EQ(rod.localPosition(), eng::Vec3(0, 1, 0));
+    EXPECT_EQ(rod.localRotation(), held);
+    EXPECT_EQ(rod.localScale(), eng::Vec3(2, 2, 2));
+}
+
 TEST_F(AnimatorTest, PopUpPlayedFromTheStartScalesTheObjectAndFiresItsFirstEvent) {
     eng::GameObject& follower = world.CreateObject("Follower");
     EventProbe& p = follower.AddComponent<EventProbe>();

@@ -1,10 +1,15 @@
 // Sampling transform tracks: which keys a time falls between, and clip time on loops.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <random>
 #include <vector>
 
 #include "engine/anim_clip_sampler.h"
 #include "engine/anim_controller.h"
+#include "engine/anim_loop_clock.h"
 #include "platform/animation.h"
 
 namespace {
@@ -44,6 +49,84 @@ TEST(AnimationClipSampling, ClipTimeWrapsOnLoopsAndHoldsOnOneShots) {
     EXPECT_FLOAT_EQ(eng::AnimClipTime(loop, 4.5), 0.5f);
     EXPECT_FLOAT_EQ(eng::AnimClipTime(once, 4.5), 2.0f);
     EXPECT_FLOAT_EQ(eng::AnimClipTime(once, 1.25), 1.25f);
+}
+
+TEST(AnimationClipSampling, AKeptSegmentGivesTheValueOfAFullSearchWhereverTimeGoes) {
+    // Forward a frame at a time, backwards, jumps over segments, onto the doubled key and
+    // out past both ends: the kept segment is only where the search starts.
+    const float times[] = {0.1f, 0.2f, 0.45f, 0.5f, 0.5f, 0.6f, 0.2f, 0.9f, 1.5f, 0.75f, -0.5f, 0.25f,
+                           0.26f, 0.99f, 0.0f, 0.49999f, 0.50001f, 0.3f};
+    std::uint32_t segment = 0;
+    for (float t : times) {
+        eng::Vec3 kept = eng::SampleAnimKeys(kKeys, t, segment);
+        EXPECT_EQ(kept, eng::SampleAnimKeys(kKeys, t)) << "t=" << t;
+        EXPECT_LT(segment + 1, kKeys.size());
+    }
+    std::uint32_t stale = 40;  // from a longer track: still in range afterwards
+    EXPECT_EQ(eng::SampleAnimKeys(kKeys, 0.75f, stale), eng::SampleAnimKeys(kKeys, 0.75f));
+    EXPECT_EQ(stale, 2u);
+}
+
+// The kept wrap of a loop against fmod itself, to the bit, over hours of frames and the
+// jumps a state time can make (Play sets it anywhere, a transition sets it back to zero).
+TEST(AnimationClipSampling, LoopClockWrapsExactlyAsFmodWouldOverLongRuns) {
+    struct ClockCase {
+        float length;
+        float rate;
+        int frames;
+    };
+    const ClockCase cases[] = {
+        {0.6f, 1.0f, 400000},     // the walk: an inexact length
+        {1.0f, 1.37f, 200000},
+        {0.8f, 1.0f / 3, 200000},
+        {1.2f, 9.5f, 100000},
+        {0.01f, 3.0f, 50000},    // a loop shorter than a frame: several passes a step
+        {2.0f, 0.0f, 1000},      // a stopped state
+    };
+    for (const ClockCase& c : cases) {
+        eng::AnimClip clip;
+        clip.length = c.length;
+        clip.loop = true;
+        eng::AnimLoopClock clock;
+        double time = 0;
+        int mismatches = 0;
+        for (int i = 0; i < c.frames; ++i) {
+            time += static_cast<double>(1.0f / 60.0f) * c.rate;
+            if (i == c.frames / 2) time = 0;                     // a transition
+            if (i == c.frames / 3) time = 7.25 * c.length;       // Play at a normalised time
+            if (i == c.frames / 4) time += 1000.0 * c.length;    // a long jump forward
+            float expected = eng::AnimClipTime(clip, time);
+            float kept = clock.ClipTime(clip, time);
+            if (std::bit_cast<std::uint32_t>(kept) != std::bit_cast<std::uint32_t>(expected) && ++mismatches <= 3)
+                ADD_FAILURE() << "length " << c.length << " rate " << c.rate << " frame " << i << ": " << kept
+                              << " != " << expected;
+        }
+    }
+    // Onward from anywhere by up to a length, on lengths just under a power of two (a pass
+    // that ends in the next binade).
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    int mismatches = 0;
+    for (int i = 0; i < 200000; ++i) {
+        eng::AnimClip clip;
+        clip.loop = true;
+        clip.length = static_cast<float>(std::ldexp(0.9 + 0.1 * unit(random), static_cast<int>(unit(random) * 8) - 4));
+        const double length = clip.length;
+        double from = length * (1 + 3 * unit(random));
+        double to = from + length * unit(random);
+        eng::AnimLoopClock clock;
+        clock.ClipTime(clip, from);
+        float kept = clock.ClipTime(clip, to), expected = eng::AnimClipTime(clip, to);
+        if (std::bit_cast<std::uint32_t>(kept) != std::bit_cast<std::uint32_t>(expected) && ++mismatches <= 3)
+            ADD_FAILURE() << "length " << length << " from " << from << " to " << to << ": " << kept << " != " << expected;
+    }
+
+    // A clip that stops looping, or a state time back at zero, is no loop time at all.
+    eng::AnimClip once;
+    once.length = 2;
+    eng::AnimLoopClock clock;
+    EXPECT_EQ(clock.ClipTime(once, 4.5), 2.0f);
+    EXPECT_EQ(clock.ClipTime(once, -1.0), 0.0f);
 }
 
 TEST(AnimationClipSampling, OnlyKeyedPropertiesAreSampled) {

@@ -42,6 +42,17 @@ float PathLength(const NavMesh& mesh, const NavLocation& from, const NavPath& pa
     return corners.Length(from.position);
 }
 
+// The length of the walk between the mesh points nearest `from` and `to`; it must get there.
+float WalkLength(const NavMesh& mesh, const Vec3& from, const Vec3& to) {
+    NavLocation a, b;
+    EXPECT_TRUE(mesh.FindNearest(from, {1, 1, 1}, a));
+    EXPECT_TRUE(mesh.FindNearest(to, {1, 1, 1}, b));
+    NavPath path;
+    EXPECT_TRUE(mesh.FindPath(a, b, path));
+    EXPECT_TRUE(path.complete);
+    return PathLength(mesh, a, path);
+}
+
 TEST(NavigationBuild, GroundIsWalkableUpToTheAgentRadiusFromTheEdge) {
     NavGeometry g;
     AddGround(g);
@@ -323,15 +334,30 @@ TEST(NavigationBuild, ALevelFloorOverManyTilesIsOneWalkableSurface) {
         }
     // Corner to corner and across: straight lines over every seam.
     const Vec3 ends[][2] = {{{-45, 0, -45}, {45, 0, 45}}, {{-45, 0, 40}, {45, 0, 40}}, {{-40, 0, -45}, {-40, 0, 45}}};
-    for (const auto& e : ends) {
-        NavLocation a, b;
-        ASSERT_TRUE(mesh.FindNearest(e[0], {1, 1, 1}, a));
-        ASSERT_TRUE(mesh.FindNearest(e[1], {1, 1, 1}, b));
-        NavPath path;
-        ASSERT_TRUE(mesh.FindPath(a, b, path));
-        EXPECT_TRUE(path.complete);
-        EXPECT_NEAR(PathLength(mesh, a, path), glm::distance(e[0], e[1]), 0.05f);
+    for (const auto& e : ends) EXPECT_NEAR(WalkLength(mesh, e[0], e[1]), glm::distance(e[0], e[1]), 0.05f);
+}
+
+TEST(NavigationBuild, TilesAlongAStraightShoreEachStandInTheirOwnPlace) {
+    // A 150 m strip of ground 9 m wide: the tiles along it voxelise alike (both shores cross
+    // each at the same place) and the build works them out once; each must stand in its own
+    // place, eroded the radius back from both shores.
+    NavGeometry g;
+    g.AddBox(At({0, -0.5f, 5}), {0, 0, 0}, {150, 1, 9}, true);
+    NavMesh mesh = Build(g);
+    ASSERT_GT(mesh.tileCount(), 10);
+    for (float x = -70; x <= 70; x += 3.5f) {
+        SCOPED_TRACE(testing::Message() << "x " << x);
+        NavLocation middle, north, south;
+        ASSERT_TRUE(mesh.FindNearest({x, 0.5f, 5}, {0.2f, 1, 0.2f}, middle));
+        EXPECT_NEAR(middle.position.x, x, 1e-3f);
+        EXPECT_NEAR(middle.position.z, 5.0f, 1e-3f);
+        EXPECT_NEAR(middle.position.y, 0.0f, 0.01f);
+        ASSERT_TRUE(mesh.FindNearest({x, 0, 12}, {1, 2, 4}, north));
+        EXPECT_NEAR(north.position.z, 9.5f - (10.0f - kEdge), 0.2f);
+        ASSERT_TRUE(mesh.FindNearest({x, 0, -2}, {1, 2, 4}, south));
+        EXPECT_NEAR(south.position.z, 0.5f + (10.0f - kEdge), 0.2f);
     }
+    EXPECT_NEAR(WalkLength(mesh, {-70, 0, 5}, {70, 0, 5}), 140.0f, 0.05f);
 }
 
 TEST(NavigationBuild, TilesWithNothingWalkableAreNotVoxelised) {

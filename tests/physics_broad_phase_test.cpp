@@ -1,4 +1,5 @@
-// The grid broad phase must report exactly the pairs a full comparison finds.
+// The broad phase must report exactly the pairs a full comparison finds, on the first call
+// and on every later one as the items move, come and go.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,11 +18,17 @@ using eng::Bounds;
 using eng::Vec3;
 using PairSet = std::set<std::pair<std::uint32_t, std::uint32_t>>;
 
+bool Finite(const Bounds& b) {
+    return std::isfinite(b.min.x) && std::isfinite(b.min.y) && std::isfinite(b.min.z) && std::isfinite(b.max.x) &&
+           std::isfinite(b.max.y) && std::isfinite(b.max.z);
+}
+
 PairSet AllPairs(const std::vector<Bounds>& bounds, const std::vector<std::uint8_t>& flagged) {
     PairSet pairs;
     for (std::uint32_t i = 0; i < bounds.size(); ++i)
         for (std::uint32_t j = i + 1; j < bounds.size(); ++j)
-            if ((flagged[i] || flagged[j]) && bounds[i].Intersects(bounds[j])) pairs.insert({i, j});
+            if ((flagged[i] || flagged[j]) && Finite(bounds[i]) && Finite(bounds[j]) && bounds[i].Intersects(bounds[j]))
+                pairs.insert({i, j});
     return pairs;
 }
 
@@ -37,7 +44,6 @@ void ExpectSamePairs(const std::vector<eng::IndexPair>& found, const PairSet& ex
 
 struct FieldCase {
     const char* name;
-    float cellSize;
     float spread;    // items lie in [-spread, spread]^3
     float maxSize;   // largest edge of an item
     float flaggedShare;
@@ -57,7 +63,7 @@ TEST_P(BroadPhaseField, FindsTheSamePairsAsComparingEverything) {
         bounds.push_back({p, p + s});
         flagged.push_back(unit(rng) < c.flaggedShare ? 1 : 0);
     }
-    eng::BroadPhase broad(c.cellSize);
+    eng::BroadPhase broad;
     std::vector<eng::IndexPair> found;
     broad.FindPairs(bounds, flagged, found);
     PairSet expected = AllPairs(bounds, flagged);
@@ -71,10 +77,10 @@ TEST_P(BroadPhaseField, FindsTheSamePairsAsComparingEverything) {
 
 INSTANTIATE_TEST_SUITE_P(
     Fields, BroadPhaseField,
-    ::testing::Values(FieldCase{"SmallItemsFineGrid", 1.0f, 10, 1.5f, 0.2f},
-                      FieldCase{"ItemsLargerThanCells", 0.25f, 5, 3.0f, 0.1f},  // many span more than 64 cells
-                      FieldCase{"CoarseGrid", 8.0f, 20, 2.0f, 0.5f},
-                      FieldCase{"AllFlagged", 2.0f, 6, 1.0f, 1.0f}),
+    ::testing::Values(FieldCase{"SmallItems", 10, 1.5f, 0.2f},
+                      FieldCase{"LargeItemsCrowded", 5, 3.0f, 0.1f},  // most items meet many others
+                      FieldCase{"SparseField", 20, 2.0f, 0.5f},
+                      FieldCase{"AllFlagged", 6, 1.0f, 1.0f}),
     [](const ::testing::TestParamInfo<FieldCase>& info) { return std::string(info.param.name); });
 
 TEST(BroadPhase, PairsWithoutAFlaggedItemAreLeftOut) {
@@ -101,17 +107,99 @@ TEST(BroadPhase, NonFiniteBoundsNeverPair) {
     ExpectSamePairs(found, {{2, 3}});
 }
 
-TEST(BroadPhase, BoundsOnCellBordersPairOnce) {
-    // Items that touch exactly on a grid line, and a column of items sharing corners.
+TEST(BroadPhase, TouchingBoundsPairOnce) {
+    // Items that touch exactly on a face, and a column of items sharing corners.
     std::vector<Bounds> bounds;
     for (int i = 0; i < 6; ++i) bounds.push_back({{0, float(i) * 2, 0}, {2, float(i + 1) * 2, 2}});
     bounds.push_back({{-2, -2, -2}, {0, 0, 0}});
     std::vector<std::uint8_t> flagged(bounds.size(), 1);
-    eng::BroadPhase broad(2.0f);
+    eng::BroadPhase broad;
     std::vector<eng::IndexPair> found;
     broad.FindPairs(bounds, flagged, found);
     ExpectSamePairs(found, AllPairs(bounds, flagged));
     EXPECT_EQ(found.size(), 6u);  // five neighbours in the column, plus the corner touch with item 0
+}
+
+// One broad phase kept across steps, as the physics world keeps it: after each change to the
+// field it must still agree with comparing everything.
+struct Field {
+    std::vector<Bounds> bounds;
+    std::vector<std::uint8_t> flagged;
+    std::mt19937 rng{17};
+
+    void Add(const Vec3& at, float size, bool isFlagged) {
+        bounds.push_back({at, at + Vec3(size)});
+        flagged.push_back(isFlagged ? 1 : 0);
+    }
+    void Move(std::size_t i, const Vec3& by) {
+        bounds[i].min += by;
+        bounds[i].max += by;
+    }
+    void Drift() {
+        std::uniform_real_distribution<float> step(-0.15f, 0.15f);
+        for (std::size_t i = 0; i < bounds.size(); ++i) Move(i, {step(rng), 0, step(rng)});
+    }
+};
+
+struct FieldChange {
+    const char* name;
+    void (*apply)(Field&);
+};
+
+const FieldChange kFieldChanges[] = {
+    {"one item crosses the field", [](Field& f) { f.Move(3, {12, 0, 0}); }},
+    {"one item teleports far away", [](Field& f) { f.Move(5, {5000, 0, -5000}); }},
+    {"it teleports back", [](Field& f) { f.Move(5, {-5000, 0, 5000}); }},
+    {"an item is removed from the middle",
+     [](Field& f) {
+         f.bounds.erase(f.bounds.begin() + 40);
+         f.flagged.erase(f.flagged.begin() + 40);
+     }},
+    {"an item is added mid-run", [](Field& f) { f.Add({0, 0, 0}, 3, true); }},
+    {"an item turns from solid to flagged",
+     [](Field& f) {
+         for (std::uint8_t& flag : f.flagged)
+             if (!flag) {
+                 flag = 1;
+                 return;
+             }
+     }},
+    {"an item's bounds turn non-finite", [](Field& f) { f.bounds[7].max.x = std::numeric_limits<float>::infinity(); }},
+    {"they turn finite again", [](Field& f) { f.bounds[7].max.x = f.bounds[7].min.x + 1; }},
+    {"one removed and one added in the same step, same count",
+     [](Field& f) {
+         f.bounds.erase(f.bounds.begin());
+         f.flagged.erase(f.flagged.begin());
+         f.Add({-1, 0, -1}, 2, f.flagged.back() != 0);
+     }},
+    {"the whole field is reshuffled",
+     [](Field& f) {
+         std::shuffle(f.bounds.begin(), f.bounds.end(), f.rng);  // every item jumps elsewhere
+     }},
+    {"everything leaves", [](Field& f) {
+         f.bounds.clear();
+         f.flagged.clear();
+     }},
+    {"the field fills again", [](Field& f) {
+         for (int i = 0; i < 50; ++i) f.Add({float(i % 10), 0, float(i / 10)}, 1.2f, i % 4 == 0);
+     }},
+};
+
+TEST(BroadPhase, KeptAcrossStepsItAgreesWithComparingEverything) {
+    Field field;
+    std::uniform_real_distribution<float> pos(-8, 8), size(0.2f, 2.0f), unit(0, 1);
+    for (int i = 0; i < 120; ++i) field.Add({pos(field.rng), pos(field.rng), pos(field.rng)}, size(field.rng), unit(field.rng) < 0.3f);
+    eng::BroadPhase broad;
+    std::vector<eng::IndexPair> found;
+    for (const FieldChange& change : kFieldChanges) {
+        SCOPED_TRACE(change.name);
+        change.apply(field);
+        for (int step = 0; step < 5; ++step) {
+            broad.FindPairs(field.bounds, field.flagged, found);
+            ExpectSamePairs(found, AllPairs(field.bounds, field.flagged));
+            field.Drift();
+        }
+    }
 }
 
 }  // namespace
