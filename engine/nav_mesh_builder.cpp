@@ -15,6 +15,7 @@
 
 #include "engine/nav_mesh_builder.h"
 
+#include "engine/nav_build_crew.h"
 #include "engine/nav_level_cover.h"
 #include "engine/nav_mesh_impl.h"
 
@@ -727,7 +728,7 @@ void MoveTileData(std::vector<unsigned char>& data, int tilesX, int tilesZ, floa
 // running alone at the end; each job writes only to itself. Tiles whose voxels match an
 // earlier tile's are laid once every tile has been through.
 bool BuildTiles(const NavGeometry& g, const NavBuildSettings& s, std::vector<TileJob>& jobs, unsigned threadLimit,
-                std::string& error) {
+                BuildCrew& crew, std::string& error) {
     std::vector<std::size_t> order;
     for (std::size_t i = 0; i < jobs.size(); ++i)
         if (jobs[i].sameAs < 0) order.push_back(i);
@@ -756,10 +757,7 @@ bool BuildTiles(const NavGeometry& g, const NavBuildSettings& s, std::vector<Til
             LayTileAlike(ctx, g, s, order[i], jobs, same, print, scratch);
         }
     };
-    std::vector<std::thread> helpers;
-    for (std::size_t i = 1; i < threads; ++i) helpers.emplace_back(work);
-    work();
-    for (std::thread& t : helpers) t.join();
+    crew.Run(threads - 1, work);
     for (const TileJob& job : jobs)
         if (!job.error.empty()) {
             error = job.error;
@@ -861,7 +859,8 @@ bool NavMeshBuilder::Build(const NavGeometry& geometry, const NavBuildSettings& 
         if (!added) jobs[i].sameAs = static_cast<std::ptrdiff_t>(first->second);
     }
     impl->tilesBuilt = static_cast<int>(jobs.size());
-    if (!BuildTiles(geometry, settings, jobs, threads, error)) return false;
+    BuildCrew crew;  // its threads end while the mesh is put together
+    if (!BuildTiles(geometry, settings, jobs, threads, crew, error)) return false;
     for (TileJob& job : jobs) {
         if (job.sameAs < 0) continue;
         const TileJob& source = jobs[static_cast<std::size_t>(job.sameAs)];

@@ -1,7 +1,6 @@
 #include <algorithm>
 
 #include <glm/gtc/matrix_inverse.hpp>
-#include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/world_core.h"
 #include "platform/object.h"
@@ -15,20 +14,28 @@ Mat4 Transform::localToWorldMatrix() const {
 }
 
 // Built from the parent's kept matrix, so a refresh costs one level, not the whole chain.
+// Every matrix here is affine (bottom row 0 0 0 1), so the local matrix is put together
+// directly (rotation columns times scale, the position as column 3) and the product with
+// the parent's takes only the terms that are not an exact zero, summed in the order a full
+// 4x4 product sums them: the same values for a fraction of the work.
 void Transform::RefreshWorld() const {
     if (!worldStale_) return;
-    Mat4 local = glm::translate(Mat4(1), localPosition_) * glm::mat4_cast(localRotation_) *
-                 glm::scale(Mat4(1), localScale_);
+    const glm::mat3 r = glm::mat3_cast(localRotation_);
+    const Vec3 axis[3] = {r[0] * localScale_.x, r[1] * localScale_.y, r[2] * localScale_.z};
     if (parent_) {
         parent_->RefreshWorld();
-        worldMatrix_ = parent_->worldMatrix_ * local;
+        const Mat4& p = parent_->worldMatrix_;
+        const Vec3 p0(p[0]), p1(p[1]), p2(p[2]), p3(p[3]);
+        for (int i = 0; i < 3; ++i) worldMatrix_[i] = Vec4(p0 * axis[i].x + p1 * axis[i].y + p2 * axis[i].z, 0);
+        worldMatrix_[3] = Vec4(p0 * localPosition_.x + p1 * localPosition_.y + p2 * localPosition_.z + p3, 1);
         worldPosition_ = Vec3(worldMatrix_[3]);
         worldRotation_ = parent_->worldRotation_ * localRotation_;
         worldScale_ = parent_->worldScale_ * localScale_;
         worldFlat_ = parent_->worldFlat_;
     } else {
         worldFlat_ = false;
-        worldMatrix_ = local;
+        for (int i = 0; i < 3; ++i) worldMatrix_[i] = Vec4(axis[i], 0);
+        worldMatrix_[3] = Vec4(localPosition_, 1);
         worldPosition_ = localPosition_;
         worldRotation_ = localRotation_;
         worldScale_ = localScale_;

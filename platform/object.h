@@ -159,12 +159,16 @@ private:
     GameObject* object_ = nullptr;
     const TypeInfo* type_ = nullptr;
     std::uint64_t creationOrder_ = 0;  // the world's update order
+    // The object's activeInHierarchy, kept beside the other flags the frame loop reads, so
+    // walking the update list touches the component and not also its object.
+    bool objectActive_ = false;
     bool enabled_ = true;
     bool awoken_ = false;
     bool enableCalled_ = false;  // OnEnable ran and OnDisable has not
     bool started_ = false;
     bool startQueued_ = false;
     bool destroyed_ = false;
+    bool listed_ = false;  // on the world's update lists: started, enabled, on an active object
 };
 
 class GameObject {
@@ -219,7 +223,7 @@ private:
 };
 
 // Asked of every component in every frame loop: inline.
-inline bool Component::isActiveAndEnabled() const { return enabled_ && !destroyed_ && object_->activeInHierarchy(); }
+inline bool Component::isActiveAndEnabled() const { return enabled_ && !destroyed_ && objectActive_; }
 
 // ---- templates ----
 
