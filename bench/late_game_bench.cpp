@@ -1,11 +1,16 @@
 // The shipped game's frame late in the game: a save with everything bought (every upgrade
 // level, both boats, every dock, every worker boat), loaded through start-up as a player's
-// game is, then stepped at the shipped frame time with nobody at the stick.
+// game is, then stepped at the shipped frame time, with nobody at the stick or with the
+// autopilot fishing and selling as the long autopilot runs spend most of their time.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
+#include "audit/economy_ledger.h"
+#include "audit/invariant_checker.h"
+#include "autopilot/autopilot.h"
 #include "bench/alloc_counter.h"
 #include "bench/shipped_game.h"
 #include "core/game_types.h"
@@ -13,6 +18,8 @@
 #include "core/save_data.h"
 #include "core/save_file.h"
 #include "platform/device.h"
+#include "platform/input.h"
+#include "platform/random.h"
 #include "platform/registry.h"
 #include "platform/world.h"
 
@@ -78,6 +85,42 @@ void BM_LateGameFrame(benchmark::State& state) {
     std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_LateGameFrame)->Arg(120)->Arg(1800)->Unit(benchmark::kMicrosecond);
+
+// µs a frame of the autopilot's late game: it sails out, fishes, docks, sells and collects
+// while the worker boats come and go. Arg 1 adds the run's invariant check after each frame,
+// as `--check` does. A fixed number of frames (ten game minutes, after ten of warming, by when
+// the routine and token pools have grown to the pile's peak), so every run measures the same
+// stretch of play.
+void BM_LateGameAutopilotFrame(benchmark::State& state) {
+    const auto dir = std::filesystem::temp_directory_path() / "reelport-late-game-autopilot-bench";
+    eng::Input::Reset();
+    eng::Random::Seed(1);
+    eng::World world;
+    EconomyLedger ledger(world);
+    if (!LoadLateGame(world, dir, state)) return;
+    const bool checking = state.range(0) != 0;
+    std::unique_ptr<InvariantChecker> checker = checking ? std::make_unique<InvariantChecker>(world, ledger) : nullptr;
+    Autopilot autopilot;
+    auto frame = [&] {
+        autopilot.Feed(world);
+        world.Step(kFrame);
+        if (checker && !checker->Check()) state.SkipWithError(checker->violation()->Message().c_str());
+    };
+    for (int i = 0; i < 60 * 600; ++i) frame();
+    std::size_t allocations = 0, frames = 0;
+    for (auto _ : state) {
+        const std::size_t before = eng_bench::AllocationCount();
+        frame();
+        allocations += eng_bench::AllocationCount() - before;
+        ++frames;
+    }
+    if (autopilot.stuck()) state.SkipWithError(autopilot.stuckReport().c_str());
+    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
+    state.counters["x_real_time"] =
+        benchmark::Counter(static_cast<double>(frames) * kFrame, benchmark::Counter::kIsRate);
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_LateGameAutopilotFrame)->Arg(0)->Arg(1)->Iterations(60 * 600)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -14,6 +14,11 @@ GameObject::~GameObject() = default;
 void GameObject::RefreshActiveInHierarchy() {
     const Transform* parent = transform_.parent();
     activeInHierarchy_ = activeSelf_ && (!parent || parent->gameObject().activeInHierarchy_);
+    for (const auto& c : components_) {
+        if (c->objectActive_ == activeInHierarchy_) continue;
+        c->objectActive_ = activeInHierarchy_;
+        if (c->started_) world_.core().RelistForUpdates(*c);
+    }
     for (Transform* child : transform_.children()) child->gameObject().RefreshActiveInHierarchy();
 }
 
@@ -33,6 +38,7 @@ void GameObject::SetActive(bool active) {
 Component& GameObject::AddComponent(const TypeInfo& type) {
     std::unique_ptr<Component> c = type.createComponent();
     c->object_ = this;
+    c->objectActive_ = activeInHierarchy_;
     c->type_ = &type;
     Component& ref = *c;
     components_.push_back(std::move(c));

@@ -128,7 +128,7 @@ bool NavAgentMotion::MeasureRemaining(const NavMesh& mesh) {
     // of a near end, the straight line is the way.
     const bool lookedForShortcut = path_.polyCount > 1 && glm::length(path_.end - location_.position) < kShortcutRange;
     if (lookedForShortcut) mesh.ShortcutCorridor(location_, path_.end, path_);
-    if (!mesh.FindCorners(location_.position, path_, corners_)) return false;
+    if (!mesh.FindCorners(location_.position, path_, corners_, portals_)) return false;
     remaining_ = corners_.Length(location_.position);
     if (!corners_.reachesEnd && corners_.count > 0)
         remaining_ += glm::length(path_.end - corners_.points[corners_.count - 1]);

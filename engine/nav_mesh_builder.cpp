@@ -1,6 +1,7 @@
 #include <DetourCommon.h>
 #include <DetourNavMeshBuilder.h>
 #include <Recast.h>
+#include <RecastAlloc.h>
 
 #include <algorithm>
 #include <atomic>
@@ -14,6 +15,7 @@
 
 #include "engine/nav_mesh_builder.h"
 
+#include "engine/nav_build_crew.h"
 #include "engine/nav_level_cover.h"
 #include "engine/nav_mesh_impl.h"
 
@@ -320,8 +322,73 @@ bool LevelSpan(float y, const rcHeightfield& hf, unsigned short& smin, unsigned 
     return true;
 }
 
+// Lays one span in every column of a heightfield. Where a column holds nothing within a cell of
+// the new span, the span goes straight into its list, from pools the heightfield frees with
+// itself (Recast would only walk the list and add it there); anywhere else Recast adds it, as
+// it merges spans.
+class FloorLayer {
+public:
+    FloorLayer(BuildContext& ctx, rcHeightfield& hf, int flagMergeThreshold)
+        : ctx_(ctx), hf_(hf), flagMergeThreshold_(flagMergeThreshold) {}
+
+    bool Lay(unsigned short smin, unsigned short smax, unsigned char area) {
+        for (int z = 0; z < hf_.height; ++z)
+            for (int x = 0; x < hf_.width; ++x) {
+                rcSpan** link = &hf_.spans[x + z * hf_.width];
+                while (*link && (*link)->smax + 1 < smin) link = &(*link)->next;
+                if (*link && (*link)->smin <= smax + 1u) {
+                    if (!rcAddSpan(&ctx_, hf_, x, z, smin, smax, area, flagMergeThreshold_)) return false;
+                    continue;
+                }
+                rcSpan* span = NewSpan();
+                if (!span) return false;
+                span->smin = smin;
+                span->smax = smax;
+                span->area = area;
+                span->next = *link;
+                *link = span;
+            }
+        return true;
+    }
+
+private:
+    rcSpan* NewSpan() {
+        if (!pool_ || used_ == RC_SPANS_PER_POOL) {
+            pool_ = static_cast<rcSpanPool*>(rcAlloc(sizeof(rcSpanPool), RC_ALLOC_PERM));
+            if (!pool_) return nullptr;
+            pool_->next = hf_.pools;
+            hf_.pools = pool_;
+            used_ = 0;
+        }
+        return &pool_->items[used_++];
+    }
+
+    BuildContext& ctx_;
+    rcHeightfield& hf_;
+    int flagMergeThreshold_;
+    rcSpanPool* pool_ = nullptr;
+    int used_ = 0;
+};
+
+// How many triangles from `t` on lie as one level floor over the whole heightfield with a cell
+// to spare: 1 for a triangle alone, 2 for the halves of a box's top next to each other in the
+// list (every column gets the span once or twice, and the same span twice merges into one),
+// 0 for none.
+std::size_t WholeFloorAt(const NavGeometry& g, const std::vector<int>& tris, const std::vector<unsigned char>& areas,
+                         std::size_t t, const rcConfig& cfg) {
+    const LevelTriangle tri = TriangleOf(g, tris, t);
+    if (!tri.level()) return 0;
+    const Cover cover = OutlineCover(tri.corners, 3, cfg);
+    if (cover == Cover::Whole) return 1;
+    if (cover == Cover::None || t + 1 >= areas.size() || areas[t + 1] != areas[t]) return 0;
+    const LevelTriangle other = TriangleOf(g, tris, t + 1);
+    const float* quad[4];
+    if (!other.level() || other.y() != tri.y() || !JoinedOutline(tri, other, quad)) return 0;
+    return OutlineCover(quad, 4, cfg) == Cover::Whole ? 2 : 0;
+}
+
 // Recast clips every triangle against every cell it may touch, which for a floor spanning the
-// island is every cell of the tile. A level triangle that covers the whole heightfield with a
+// island is every cell of the tile. A level floor that covers the whole heightfield with a
 // cell to spare gives every column the same span: only the rest are clipped. (One that reaches
 // none of it is clipped too: Recast gives the first row and column of a heightfield whatever
 // of a triangle lies beyond them, so it may still leave a span there.) Triangles keep their
@@ -330,6 +397,7 @@ bool RasterizeTriangles(BuildContext& ctx, const NavGeometry& g, const std::vect
                         const std::vector<unsigned char>& areas, const rcConfig& cfg, rcHeightfield& hf) {
     const float* vertices = g.vertices().data();
     const int vertexCount = static_cast<int>(g.vertices().size() / 3);
+    FloorLayer floors(ctx, hf, cfg.walkableClimb);
     std::size_t clipFrom = 0;  // first triangle not yet rasterized
     auto clipUpTo = [&](std::size_t end) {
         const int count = static_cast<int>(end - clipFrom);
@@ -339,16 +407,13 @@ bool RasterizeTriangles(BuildContext& ctx, const NavGeometry& g, const std::vect
         return ok;
     };
     for (std::size_t t = 0; t < areas.size(); ++t) {
-        const LevelTriangle tri = TriangleOf(g, tris, t);
-        if (!tri.level()) continue;
-        if (OutlineCover(tri.corners, 3, cfg) != Cover::Whole) continue;
+        const std::size_t floor = WholeFloorAt(g, tris, areas, t, cfg);
+        if (floor == 0) continue;
         if (!clipUpTo(t)) return false;
-        clipFrom = t + 1;
+        clipFrom = t + floor;
         unsigned short smin = 0, smax = 0;
-        if (!LevelSpan(tri.y(), hf, smin, smax)) continue;
-        for (int z = 0; z < hf.height; ++z)
-            for (int x = 0; x < hf.width; ++x)
-                if (!rcAddSpan(&ctx, hf, x, z, smin, smax, areas[t], cfg.walkableClimb)) return false;
+        if (LevelSpan(TriangleOf(g, tris, t).y(), hf, smin, smax) && !floors.Lay(smin, smax, areas[t])) return false;
+        t = clipFrom - 1;
     }
     return clipUpTo(areas.size());
 }
@@ -659,19 +724,23 @@ void MoveTileData(std::vector<unsigned char>& data, int tilesX, int tilesZ, floa
     move(headerSize + vertsSize + polysSize + linksSize + detailMeshesSize, header->detailVertCount);
 }
 
+unsigned ThreadCount(unsigned limit) {
+    return limit > 0 ? limit : std::min<unsigned>(std::max(1u, std::thread::hardware_concurrency()), kMaxBuildThreads);
+}
+
 // Runs the jobs on a few threads, the biggest heightfields first so no big one is left
 // running alone at the end; each job writes only to itself. Tiles whose voxels match an
 // earlier tile's are laid once every tile has been through.
 bool BuildTiles(const NavGeometry& g, const NavBuildSettings& s, std::vector<TileJob>& jobs, unsigned threadLimit,
-                std::string& error) {
+                BuildCrew& crew, std::string& error) {
     std::vector<std::size_t> order;
     for (std::size_t i = 0; i < jobs.size(); ++i)
         if (jobs[i].sameAs < 0) order.push_back(i);
     if (order.empty()) return true;
     auto cells = [&jobs](std::size_t i) { return jobs[i].cfg.width * jobs[i].cfg.height; };
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return cells(a) > cells(b); });
-    if (threadLimit == 0) threadLimit = std::min<unsigned>(std::max(1u, std::thread::hardware_concurrency()), kMaxBuildThreads);
-    const std::size_t threads = std::min<std::size_t>(order.size(), threadLimit);
+    const std::size_t threads =
+        crew.started() ? crew.helpers() + 1 : std::min<std::size_t>(order.size(), ThreadCount(threadLimit));
     SameVoxels same(jobs.size());
     std::atomic<std::size_t> next{0}, nextAlike{0};
     std::barrier<> allBuilt(static_cast<std::ptrdiff_t>(threads));
@@ -692,10 +761,7 @@ bool BuildTiles(const NavGeometry& g, const NavBuildSettings& s, std::vector<Til
             LayTileAlike(ctx, g, s, order[i], jobs, same, print, scratch);
         }
     };
-    std::vector<std::thread> helpers;
-    for (std::size_t i = 1; i < threads; ++i) helpers.emplace_back(work);
-    work();
-    for (std::thread& t : helpers) t.join();
+    crew.Run(threads - 1, work);
     for (const TileJob& job : jobs)
         if (!job.error.empty()) {
             error = job.error;
@@ -735,6 +801,14 @@ bool NavMeshBuilder::Build(const NavGeometry& geometry, const NavBuildSettings& 
     BuildContext ctx;
     rcConfig cfg = MakeConfig(settings);
     const TileGrid grid = MakeGrid(bmin, bmax, settings.cellSize);
+    // A first build voxelises nearly every tile: its threads start while the tiles are
+    // gathered. A rebuild learns how few tiles changed first. The threads end while the mesh
+    // is put together.
+    BuildCrew crew;
+    if (!previous || !previous->impl_) {
+        const auto tiles = static_cast<std::size_t>(grid.countX) * static_cast<std::size_t>(grid.countZ);
+        crew.Start(std::min<std::size_t>(tiles, ThreadCount(threads)) - 1);
+    }
     std::vector<unsigned char> slopeOk(static_cast<std::size_t>(geometry.triangleCount()), RC_NULL_AREA);
     rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, geometry.vertices().data(), nverts,
                             geometry.triangles().data(), geometry.triangleCount(), slopeOk.data());
@@ -797,7 +871,7 @@ bool NavMeshBuilder::Build(const NavGeometry& geometry, const NavBuildSettings& 
         if (!added) jobs[i].sameAs = static_cast<std::ptrdiff_t>(first->second);
     }
     impl->tilesBuilt = static_cast<int>(jobs.size());
-    if (!BuildTiles(geometry, settings, jobs, threads, error)) return false;
+    if (!BuildTiles(geometry, settings, jobs, threads, crew, error)) return false;
     for (TileJob& job : jobs) {
         if (job.sameAs < 0) continue;
         const TileJob& source = jobs[static_cast<std::size_t>(job.sameAs)];

@@ -47,6 +47,7 @@ void ParticleSystem::Play(bool withChildren) {
         cycleTime_ = 0;
         emitDebt_ = 0;
         burstDone_ = false;
+        Wake();
     }
     if (withChildren) ForEachSystemBelow(transform(), [](ParticleSystem& p) { p.Play(false); });
 }
@@ -85,6 +86,7 @@ void ParticleSystem::Emit(int count) {
         p.lifetime = startLifetime > 0 ? startLifetime : 1e-3f;
         p.size = startSize;
     }
+    Wake();
 }
 
 void ParticleSystem::Simulate(float dt) {
@@ -135,9 +137,25 @@ float ParticleSystem::SizeOf(const Particle& p) const {
     return p.size * (1 + (endSizeScale - 1) * t);
 }
 
-void ParticleSystem::OnEnable() { world().Service<RenderService>().particleSystems.push_back(this); }
+void ParticleSystem::Wake() {
+    if (stepped_ || !enabledInWorld_ || idle()) return;
+    world().Service<RenderService>().steppedParticleSystems.push_back(this);
+    stepped_ = true;
+}
 
-void ParticleSystem::OnDisable() { std::erase(world().Service<RenderService>().particleSystems, this); }
+void ParticleSystem::OnEnable() {
+    world().Service<RenderService>().particleSystems.push_back(this);
+    enabledInWorld_ = true;
+    Wake();
+}
+
+void ParticleSystem::OnDisable() {
+    RenderService& service = world().Service<RenderService>();
+    std::erase(service.particleSystems, this);
+    if (stepped_) std::erase(service.steppedParticleSystems, this);
+    stepped_ = false;
+    enabledInWorld_ = false;
+}
 
 void ParticleSystem::Fields(eng::Fields& f) {
     f("duration", duration);

@@ -95,11 +95,13 @@ void BroadPhase::SortByLowX(std::vector<Item>& items) {
 }
 
 void BroadPhase::SweepFlagged(std::vector<IndexPair>& out) const {
-    const std::span<const Item> items(flaggedItems_);  // a local view: pushing to `out` cannot move it
+    const std::span<const Item> items(flaggedItems_);  // local views: pushing to `out` cannot move them
+    const std::span<const Key> keys(flaggedKeys_);
     for (std::size_t p = 0; p < items.size(); ++p) {
         const Bounds& a = items[p].bounds;
-        for (std::size_t q = p + 1; q < items.size() && items[q].bounds.min.x <= a.max.x; ++q)
-            if (Meet(a, items[q].bounds)) Emit(items[p].index, items[q].index, out);
+        for (std::size_t q = p + 1; q < keys.size() && keys[q].lowX <= a.max.x; ++q)
+            if ((keys[q].lowZ <= a.max.z) & (keys[q].highZ >= a.min.z))
+                if (Meet(a, items[q].bounds)) Emit(items[p].index, items[q].index, out);
     }
 }
 

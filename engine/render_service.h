@@ -18,6 +18,9 @@ public:
     std::vector<MeshRenderer*> meshRenderers;
     std::vector<Silhouette*> silhouettes;
     std::vector<ParticleSystem*> particleSystems;
+    // The enabled systems that play or still show particles, in no particular order: only
+    // these are stepped (a headless frame has dozens of idle ones).
+    std::vector<ParticleSystem*> steppedParticleSystems;
     std::vector<LineRenderer*> lineRenderers;
     std::vector<Camera*> cameras;
     std::vector<VirtualCamera*> virtualCameras;
@@ -25,6 +28,8 @@ public:
     std::uint64_t nextEnableOrder = 1;
 
 private:
+    void StepParticles(float dt);
+
     World& world_;
 };
 

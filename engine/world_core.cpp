@@ -99,6 +99,7 @@ void WorldCore::OnComponentAdded(Component& c) {
 }
 
 void WorldCore::OnComponentEnabledChanged(Component& c) {
+    if (c.started_) RelistForUpdates(c);
     if (!c.object_->activeInHierarchy() || c.destroyed_) return;
     if (c.enabled_) {
         if (wakeSuspended_ == 0) ActivateComponent(c);
@@ -150,11 +151,32 @@ void WorldCore::Step() {
     Input::EndFrame();
 }
 
-void WorldCore::InsertInCreationOrder(std::vector<Component*>& list, Component& c) {
-    // Updates run in creation order; a newly started component is most often the newest.
+void WorldCore::InsertInCreationOrder(std::vector<Component*>& list, std::size_t& next, Component& c) {
     auto later = std::upper_bound(list.begin(), list.end(), c.creationOrder_,
                                   [](std::uint64_t order, const Component* x) { return order < x->creationOrder_; });
+    if (static_cast<std::size_t>(later - list.begin()) < next) ++next;  // before the walk: it runs next frame
     list.insert(later, &c);
+}
+
+void WorldCore::RemoveInCreationOrder(std::vector<Component*>& list, std::size_t& next, Component& c) {
+    auto at = std::lower_bound(list.begin(), list.end(), c.creationOrder_,
+                               [](const Component* x, std::uint64_t order) { return x->creationOrder_ < order; });
+    if (at == list.end() || *at != &c) return;
+    if (static_cast<std::size_t>(at - list.begin()) < next) --next;
+    list.erase(at);
+}
+
+void WorldCore::RelistForUpdates(Component& c) {
+    const bool runs = c.started_ && !c.destroyed_ && c.enabled_ && c.objectActive_;
+    if (runs == c.listed_) return;
+    c.listed_ = runs;
+    if (runs) {
+        if (c.type_->hasUpdate) InsertInCreationOrder(updaters_, nextUpdater_, c);
+        if (c.type_->hasLateUpdate) InsertInCreationOrder(lateUpdaters_, nextLateUpdater_, c);
+    } else {
+        if (c.type_->hasUpdate) RemoveInCreationOrder(updaters_, nextUpdater_, c);
+        if (c.type_->hasLateUpdate) RemoveInCreationOrder(lateUpdaters_, nextLateUpdater_, c);
+    }
 }
 
 void WorldCore::RunStarts() {
@@ -166,27 +188,28 @@ void WorldCore::RunStarts() {
         c->started_ = true;
         // Only started components can update; listing them here spares the frame loop a
         // look at every component that never woke (the hidden species of each fish slot).
-        if (c->type_->hasUpdate) InsertInCreationOrder(updaters_, *c);
-        if (c->type_->hasLateUpdate) InsertInCreationOrder(lateUpdaters_, *c);
+        RelistForUpdates(*c);
         c->Start();
     }
     startQueue_.erase(startQueue_.begin(), startQueue_.begin() + static_cast<std::ptrdiff_t>(n));
 }
 
+// An update may show, hide, enable or destroy others: the lists follow at once, and the walk's
+// next index with them, so each component still runs when it comes up if it can run then.
 void WorldCore::RunUpdates() {
-    std::size_t n = updaters_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Component* c = updaters_[i];
-        if (c->started_ && !c->destroyed_ && c->enabled_ && c->object_->activeInHierarchy()) c->Update();
+    for (nextUpdater_ = 0; nextUpdater_ < updaters_.size();) {
+        Component* c = updaters_[nextUpdater_++];
+        if (!c->destroyed_) c->Update();
     }
+    nextUpdater_ = 0;
 }
 
 void WorldCore::RunLateUpdates() {
-    std::size_t n = lateUpdaters_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Component* c = lateUpdaters_[i];
-        if (c->started_ && !c->destroyed_ && c->enabled_ && c->object_->activeInHierarchy()) c->LateUpdate();
+    for (nextLateUpdater_ = 0; nextLateUpdater_ < lateUpdaters_.size();) {
+        Component* c = lateUpdaters_[nextLateUpdater_++];
+        if (!c->destroyed_) c->LateUpdate();
     }
+    nextLateUpdater_ = 0;
 }
 
 void WorldCore::EndOfFrame() {

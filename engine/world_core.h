@@ -28,6 +28,9 @@ public:
     void OnObjectDeactivated(GameObject& object);
     void OnComponentAdded(Component& c);
     void OnComponentEnabledChanged(Component& c);
+    // Puts a started component on the update lists, or takes it off, as it becomes able or
+    // unable to run (enabled, on an active object, not destroyed).
+    void RelistForUpdates(Component& c);
     void ForEachObject(const std::function<void(GameObject&)>& fn) const;
     int currentSceneHandle() const { return sceneHandle_; }
     // Moves on whenever an object is re-parented or destroyed, so a path looked up once
@@ -62,7 +65,8 @@ private:
         bool cancelled = false;
         int suspendFrame = -1;
     };
-    static void InsertInCreationOrder(std::vector<Component*>& list, Component& c);
+    static void InsertInCreationOrder(std::vector<Component*>& list, std::size_t& next, Component& c);
+    static void RemoveInCreationOrder(std::vector<Component*>& list, std::size_t& next, Component& c);
     void RunStarts();
     void RunUpdates();
     void RunRoutines();
@@ -80,8 +84,14 @@ private:
     World& world_;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_;   // creation order; compacted at end of frame
-    std::vector<Component*> updaters_;     // started ones with an Update of their own, in creation order
-    std::vector<Component*> lateUpdaters_; // started ones with a LateUpdate of their own, in creation order
+    // The components that can run now (started, enabled, on an active object) with an Update or
+    // LateUpdate of their own, in creation order. Kept as they change, so the frame walks only
+    // those that run; most started ones wait hidden in pools. A walk's next index follows the
+    // list when an update shows or hides another component.
+    std::vector<Component*> updaters_;
+    std::vector<Component*> lateUpdaters_;
+    std::size_t nextUpdater_ = 0;
+    std::size_t nextLateUpdater_ = 0;
     std::uint64_t nextCreationOrder_ = 0;
     std::uint64_t hierarchyVersion_ = 0;
     std::vector<Component*> startQueue_;

@@ -105,6 +105,25 @@ struct NavCorners {
     float Length(const Vec3& from) const;
 };
 
+// What string-pulling one corridor needs besides the start: the edge crossed from each of its
+// polygons to the next, and its end on its last polygon. An agent keeps one, so the edges are
+// looked up once per corridor and not every frame; NavMesh::FindCorners fills it again when
+// the mesh or the corridor is not the one it stands for.
+struct NavPortals {
+    std::uint64_t mesh = 0;  // the build it was found on; 0: nothing kept
+    std::array<NavPolyRef, NavPath::kMaxPolys> polys{};
+    int polyCount = 0;
+    // Edges found, from the first polygon on; fewer than polyCount - 1 when two polygons of the
+    // corridor are not neighbours (the string then ends on the last polygon reached).
+    int portalCount = 0;
+    bool wholeEdges = true;  // every edge found is a whole polygon edge between ground polygons
+    std::array<Vec3, NavPath::kMaxPolys> left{}, right{};
+    // The corridor's end and its closest point on the boundary of the last polygon.
+    Vec3 end{0, 0, 0};
+    Vec3 endOnMesh{0, 0, 0};
+    bool endFound = false;
+};
+
 // A built navmesh and its queries. Move-only; empty until NavMeshBuilder fills it.
 class NavMesh {
 public:
@@ -132,6 +151,8 @@ public:
     bool FindPath(const NavLocation& start, const NavLocation& goal, NavPath& out) const;
     // String-pulls `path` from `from`, which must lie on the corridor's first polygon.
     bool FindCorners(const Vec3& from, const NavPath& path, NavCorners& out) const;
+    // The same corners, from the corridor's edges kept in `kept` (found again when stale).
+    bool FindCorners(const Vec3& from, const NavPath& path, NavCorners& out, NavPortals& kept) const;
     // Moves from `from` toward `target` over the surface: slides along edges, never leaves the
     // mesh, y on the surface. With a corridor, its start follows the polygons crossed.
     NavLocation MoveAlongSurface(const NavLocation& from, const Vec3& target, NavPath* corridor = nullptr) const;
@@ -197,6 +218,7 @@ private:
     NavLocation location_;
     NavPath path_;
     NavCorners corners_;
+    NavPortals portals_;  // of path_, or of the corridor before it
     Vec3 destination_{0, 0, 0};
     Vec3 velocity_{0, 0, 0};
     float remaining_ = 0;

@@ -82,6 +82,7 @@ private:
         for (Transform* c : children_) c->MarkWorldStale();
     }
     void RefreshWorld() const;
+    const Quat& InverseRotation() const;
 
     GameObject& owner_;
     Vec3 localPosition_{0, 0, 0};
@@ -97,6 +98,8 @@ private:
     mutable Mat4 worldMatrix_{1};  // local to world, kept with the values above
     mutable Mat4 worldInverse_{1};  // world to local, worked out on first use after a refresh
     mutable bool inverseStale_ = true;
+    mutable Quat worldRotationInverse_{1, 0, 0, 0};  // worked out on first use after a refresh
+    mutable bool rotationInverseStale_ = true;
     mutable bool worldFlat_ = false;  // a scale of 0 here or above: no inverse matrix exists
 };
 
@@ -159,12 +162,16 @@ private:
     GameObject* object_ = nullptr;
     const TypeInfo* type_ = nullptr;
     std::uint64_t creationOrder_ = 0;  // the world's update order
+    // The object's activeInHierarchy, kept beside the other flags the frame loop reads, so
+    // walking the update list touches the component and not also its object.
+    bool objectActive_ = false;
     bool enabled_ = true;
     bool awoken_ = false;
     bool enableCalled_ = false;  // OnEnable ran and OnDisable has not
     bool started_ = false;
     bool startQueued_ = false;
     bool destroyed_ = false;
+    bool listed_ = false;  // on the world's update lists: started, enabled, on an active object
 };
 
 class GameObject {
@@ -219,7 +226,7 @@ private:
 };
 
 // Asked of every component in every frame loop: inline.
-inline bool Component::isActiveAndEnabled() const { return enabled_ && !destroyed_ && object_->activeInHierarchy(); }
+inline bool Component::isActiveAndEnabled() const { return enabled_ && !destroyed_ && objectActive_; }
 
 // ---- templates ----
 

@@ -94,6 +94,8 @@ public:
     bool isPlaying() const { return playing_; }
     bool isEmitting() const { return playing_ && emitting_; }
     int particleCount() const { return count_; }
+    // Neither playing nor showing a particle: a frame's step would change nothing.
+    bool idle() const { return !playing_ && count_ == 0; }
     std::span<const Particle> particles() const { return {particles_.data(), static_cast<std::size_t>(count_)}; }
     // Colour and size of a particle at its current age.
     Color ColorOf(const Particle& p) const;
@@ -109,10 +111,15 @@ public:
     static void Operations(eng::Operations<ParticleSystem>& ops);
 
 private:
+    friend class RenderService;
     void EmitOne();
     float NextRandom();  // 0..1; each system has its own stream so gameplay draws stay put
+    // Lists an enabled system that has something to do with the ones the frame steps.
+    void Wake();
     std::array<Particle, kCapacity> particles_{};
     int count_ = 0;
+    bool enabledInWorld_ = false;  // between OnEnable and OnDisable
+    bool stepped_ = false;         // in the render service's list of systems to step
     bool playing_ = false;
     bool emitting_ = false;
     float cycleTime_ = 0;

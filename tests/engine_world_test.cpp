@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -370,6 +372,33 @@ TEST(TransformPoints, MatchTheMatrixChainWithNonUniformScaleAndRotation) {
     EXPECT_NEAR(b.transform().position().z, pos.z + 1, 1e-4f);
 }
 
+// The kept matrix is built without the full 4x4 products, and must still give the very same
+// floats as the chain of them (a zero's sign aside), at any depth, so nothing downstream moves.
+TEST(TransformPoints, KeptMatrixIsExactlyTheChainOfFullProducts) {
+    struct Level {
+        eng::Vec3 position, degrees, scale;
+    };
+    const Level levels[] = {
+        {{1, 2, 3}, {10, 40, 5}, {2, 1, 0.5f}},         {{-1, 0.5f, 2}, {0, 70, 30}, {1, 3, 1}},
+        {{0, 0, 0.25f}, {0, 0, 0}, {1, 1, 1}},           {{0.1f, -7, 0}, {90, 0, 180}, {-1, 1, 1}},
+        {{3.3f, 0.7f, -0.2f}, {-33, 12.5f, 77}, {0.3f, 0.3f, 0.3f}}, {{2, 0, -4}, {0, -90, 0}, {1, 0, 2}},
+    };
+    eng::World world;
+    eng::Transform* parent = nullptr;
+    for (const Level& l : levels) {
+        auto& o = world.CreateObject("Level", parent);
+        o.transform().SetLocalPosition(l.position);
+        o.transform().SetLocalEulerAngles(l.degrees);
+        o.transform().SetLocalScale(l.scale);
+        parent = &o.transform();
+        const eng::Mat4 want = ChainMatrix(o.transform());
+        const eng::Mat4 got = o.transform().localToWorldMatrix();
+        for (int c = 0; c < 4; ++c)
+            for (int r = 0; r < 4; ++r) EXPECT_EQ(got[c][r], want[c][r]) << "column " << c << " row " << r;
+        EXPECT_EQ(o.transform().position(), eng::Vec3(want[3]));
+    }
+}
+
 }  // namespace
 
 namespace {
@@ -416,6 +445,119 @@ TEST(ComponentDestroy, ADestroyedComponentLeavesItsObjectAtTheEndOfTheFrame) {
     EXPECT_EQ(o.components().size(), 1u);
     EXPECT_NE(o.GetComponent<Probe>(), nullptr);
     world.Step(0.02f);  // the rest goes on as before
+}
+
+}  // namespace
+
+namespace {
+
+// Logs its steps, and does `act` in its next Update (or `actLate` in its next LateUpdate).
+class Stepper : public eng::Component {
+public:
+    std::string label;
+    std::vector<std::string>* log = nullptr;
+    std::function<void()> act, actLate;
+    void Update() override { Step(".Update", act); }
+    void LateUpdate() override { Step(".LateUpdate", actLate); }
+
+private:
+    void Step(const char* what, std::function<void()>& action) {
+        log->push_back(label + what);
+        if (action) std::exchange(action, nullptr)();
+    }
+};
+
+// Four steppers a, b, c, d in creation order, all started.
+std::vector<Stepper*> FourSteppers(eng::World& world, std::vector<std::string>& log) {
+    eng::Registry::Get().AddComponent<Stepper>("WorldStepper");
+    std::vector<Stepper*> s;
+    for (const char* label : {"a", "b", "c", "d"}) {
+        auto& st = world.CreateObject(label).AddComponent<Stepper>();
+        st.label = label;
+        st.log = &log;
+        s.push_back(&st);
+    }
+    world.Step(0.02f);
+    log.clear();
+    return s;
+}
+
+void Hide(Stepper* s) { s->gameObject().SetActive(false); }
+void Show(Stepper* s) { s->gameObject().SetActive(true); }
+
+// An update that hides, shows, enables or disables others (or itself) changes only what runs
+// after it in the same walk: those before it have had their step, those after run if they can
+// when they come up, and nobody runs twice or is skipped by the list moving under the walk.
+TEST(FrameSteps, ChangesMadeByAStepReachOnlyThoseLaterInTheSameWalk) {
+    using Steppers = std::vector<Stepper*>;
+    struct Case {
+        const char* name;
+        std::function<void(Steppers&)> before;  // ahead of the frame
+        std::function<void(Steppers&)> act;     // by b in its Update
+        std::vector<std::string> frame, next;   // who updates in that frame and the one after
+    };
+    const Case cases[] = {
+        {"b disables a later one", nullptr, [](Steppers& s) { s[2]->SetEnabled(false); }, {"a", "b", "d"}, {"a", "b", "d"}},
+        {"b hides a later one", nullptr, [](Steppers& s) { Hide(s[3]); }, {"a", "b", "c"}, {"a", "b", "c"}},
+        {"b disables an earlier one", nullptr, [](Steppers& s) { s[0]->SetEnabled(false); }, {"a", "b", "c", "d"},
+         {"b", "c", "d"}},
+        {"b hides an earlier one", nullptr, [](Steppers& s) { Hide(s[0]); }, {"a", "b", "c", "d"}, {"b", "c", "d"}},
+        {"b disables itself", nullptr, [](Steppers& s) { s[1]->SetEnabled(false); }, {"a", "b", "c", "d"}, {"a", "c", "d"}},
+        {"b enables a later one", [](Steppers& s) { s[2]->SetEnabled(false); }, [](Steppers& s) { s[2]->SetEnabled(true); },
+         {"a", "b", "c", "d"}, {"a", "b", "c", "d"}},
+        {"b shows a later one", [](Steppers& s) { Hide(s[3]); }, [](Steppers& s) { Show(s[3]); }, {"a", "b", "c", "d"},
+         {"a", "b", "c", "d"}},
+        {"b shows an earlier one", [](Steppers& s) { Hide(s[0]); }, [](Steppers& s) { Show(s[0]); }, {"b", "c", "d"},
+         {"a", "b", "c", "d"}},
+        {"b hides an earlier one and disables itself", nullptr,
+         [](Steppers& s) {
+             Hide(s[0]);
+             s[1]->SetEnabled(false);
+         },
+         {"a", "b", "c", "d"}, {"c", "d"}},
+        {"b hides a later one and shows it again", nullptr,
+         [](Steppers& s) {
+             Hide(s[2]);
+             Show(s[2]);
+         },
+         {"a", "b", "c", "d"}, {"a", "b", "c", "d"}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        eng::World world;
+        std::vector<std::string> log;
+        Steppers s = FourSteppers(world, log);
+        if (k.before) k.before(s);
+        s[1]->act = [&] { k.act(s); };
+        auto updates = [&] {
+            std::vector<std::string> who;
+            for (const std::string& l : log)
+                if (l.ends_with(".Update")) who.push_back(l.substr(0, l.size() - 7));
+            log.clear();
+            return who;
+        };
+        world.Step(0.02f);
+        EXPECT_EQ(updates(), k.frame);
+        world.Step(0.02f);
+        EXPECT_EQ(updates(), k.next);
+    }
+}
+
+// The late walk follows the same rule: b disables itself and hides d in its LateUpdate.
+TEST(FrameSteps, ALateUpdateHidingOthersReachesOnlyThoseLater) {
+    eng::World world;
+    std::vector<std::string> log;
+    std::vector<Stepper*> s = FourSteppers(world, log);
+    s[1]->actLate = [&] {
+        s[1]->SetEnabled(false);
+        Hide(s[3]);
+    };
+    world.Step(0.02f);
+    EXPECT_EQ(log, (std::vector<std::string>{"a.Update", "b.Update", "c.Update", "d.Update", "a.LateUpdate", "b.LateUpdate",
+                                             "c.LateUpdate"}));
+    log.clear();
+    world.Step(0.02f);
+    EXPECT_EQ(log, (std::vector<std::string>{"a.Update", "c.Update", "a.LateUpdate", "c.LateUpdate"}));
 }
 
 }  // namespace

@@ -474,6 +474,143 @@ TEST_F(NavigationQuery, CorridorStartFollowsTheMove) {
     EXPECT_EQ(path.polys[path.polyCount - 1], goal.poly);
 }
 
+// The corners from a corridor's kept edges against Detour's own string-pulling of the same
+// corridor from the same point: the agents' paths rest on the two being one.
+class NavigationKeptCorners : public ::testing::Test {
+protected:
+    // Both ways from `from`; the kept edges carry over from the previous call.
+    void ExpectSameCorners(const NavMesh& m, const Vec3& from, const NavPath& path) {
+        eng::NavCorners fresh, kept;
+        const bool freshOk = m.FindCorners(from, path, fresh);
+        const bool keptOk = m.FindCorners(from, path, kept, portals);
+        ASSERT_EQ(keptOk, freshOk);
+        ASSERT_EQ(kept.count, fresh.count);
+        ASSERT_EQ(kept.reachesEnd, fresh.reachesEnd);
+        for (int i = 0; i < fresh.count; ++i) {
+            SCOPED_TRACE(testing::Message() << "corner " << i);
+            ASSERT_EQ(kept.points[i].x, fresh.points[i].x);
+            ASSERT_EQ(kept.points[i].y, fresh.points[i].y);
+            ASSERT_EQ(kept.points[i].z, fresh.points[i].z);
+        }
+        ++compared;
+        longest = std::max(longest, fresh.count);
+        partial += fresh.reachesEnd ? 0 : 1;
+    }
+
+    // Walks from `start` toward `goal` as an agent does, comparing at every step: the
+    // corridor's front changes as polygons are crossed, the start moves every time.
+    void WalkComparing(const NavMesh& m, const Vec3& start, const Vec3& goal, float stepLength) {
+        NavLocation at, end;
+        ASSERT_TRUE(m.FindNearestAnywhere(start, at));
+        ASSERT_TRUE(m.FindNearestAnywhere(goal, end));
+        NavPath path;
+        ASSERT_TRUE(m.FindPath(at, end, path));
+        for (int step = 0; step < 2000; ++step) {
+            SCOPED_TRACE(testing::Message() << "step " << step);
+            ASSERT_NO_FATAL_FAILURE(ExpectSameCorners(m, at.position, path));
+            eng::NavCorners corners;
+            ASSERT_TRUE(m.FindCorners(at.position, path, corners));
+            if (corners.count == 0 || glm::length(path.end - at.position) < stepLength) return;
+            // A little to the side of the first corner, so the start wanders off the string.
+            Vec3 toward = corners.points[0] - at.position;
+            toward.y = 0;
+            if (glm::length(toward) < 1e-3f) toward = path.end - at.position;
+            const Vec3 sideways(-toward.z, 0, toward.x);
+            const Vec3 aim = glm::normalize(toward) + 0.15f * std::sin(static_cast<float>(step)) * glm::normalize(sideways);
+            at = m.MoveAlongSurface(at, at.position + aim * stepLength, &path);
+        }
+        FAIL() << "did not get there";
+    }
+
+    eng::NavPortals portals;
+    int compared = 0, longest = 0, partial = 0;
+};
+
+TEST_F(NavigationKeptCorners, WalksAcrossTilesAmongRocksGiveDetoursCorners) {
+    // Rocks of several sizes spread over many 12.8 m tiles: edges cut short at tile seams,
+    // corners on both sides, corridors replaced under the walker.
+    NavGeometry g;
+    g.AddBox(At({0, -0.5f, 0}), {0, 0, 0}, {64, 1, 64}, true);
+    for (int i = 0; i < 24; ++i) {
+        const float x = static_cast<float>((i * 37) % 52) - 26.0f, z = static_cast<float>((i * 61) % 52) - 26.0f;
+        g.AddBox(At({x, 1, z}), {0, 0, 0}, {1.0f + static_cast<float>(i % 4), 2, 1.0f + static_cast<float>(i % 3)},
+                 false);
+    }
+    NavMesh m = Build(g);
+    ASSERT_GT(m.tileCount(), 16);
+    const Vec3 starts[] = {{-29, 0, -29}, {29, 0, -29}, {-29, 0, 29}, {0, 0, -29}, {-29, 0, 3}, {5, 0, 5}};
+    for (const Vec3& s : starts) {
+        SCOPED_TRACE(testing::Message() << "from " << s.x << ", " << s.z);
+        ASSERT_NO_FATAL_FAILURE(WalkComparing(m, s, -s + Vec3(0.5f, 0, -0.3f), 0.35f));
+    }
+    EXPECT_GT(compared, 500);
+    EXPECT_GT(longest, 3);  // the walks really bent round rocks
+}
+
+TEST_F(NavigationKeptCorners, ASlalomWithMoreCornersThanFitGivesTheSameFirstOnes) {
+    // Walls from alternate sides across a long strip: two corners a wall, far more than a
+    // corner list holds, so the pull stops when the list is full.
+    NavGeometry g;
+    g.AddBox(At({0, -0.5f, 0}), {0, 0, 0}, {20, 1, 140}, true);
+    for (int i = 0; i < 22; ++i)
+        g.AddBox(At({i % 2 == 0 ? -3.0f : 3.0f, 1, -63.0f + 6.0f * static_cast<float>(i)}), {0, 0, 0}, {14, 2, 1},
+                 false);
+    NavMesh m = Build(g);
+    ASSERT_NO_FATAL_FAILURE(WalkComparing(m, {0, 0, -68}, {0, 0, 68}, 0.5f));
+    EXPECT_EQ(longest, eng::NavCorners::kMax - 1);  // the start takes the first place
+    EXPECT_GT(partial, 0);
+}
+
+TEST_F(NavigationKeptCorners, BrokenOrOddCorridorsEndAsDetourEnds) {
+    NavGeometry g;
+    g.AddBox(At({0, -0.5f, 0}), {0, 0, 0}, {40, 1, 40}, true);
+    g.AddBox(At({0, 1, 4}), {0, 0, 0}, {1, 2, 24}, false);
+    g.AddBox(At({-8, 1, -6}), {0, 0, 0}, {10, 2, 1}, false);
+    NavMesh m = Build(g);
+    NavLocation a, b, far;
+    ASSERT_TRUE(m.FindNearest({-12, 0, 12}, {1, 1, 1}, a));
+    ASSERT_TRUE(m.FindNearest({12, 0, 10}, {1, 1, 1}, b));
+    ASSERT_TRUE(m.FindNearest({15, 0, -15}, {1, 1, 1}, far));
+    NavPath whole;
+    ASSERT_TRUE(m.FindPath(a, b, whole));
+    ASSERT_GT(whole.polyCount, 4);
+
+    // Halfway along the edge from the first polygon to the second.
+    eng::NavCorners unused;
+    ASSERT_TRUE(m.FindCorners(a.position, whole, unused, portals));
+    ASSERT_GT(portals.portalCount, 0);
+    const Vec3 onFirstEdge = (portals.left[0] + portals.right[0]) * 0.5f;
+
+    struct Case {
+        const char* name;
+        std::function<void(NavPath&)> change;
+        Vec3 from;
+    };
+    const Case cases[] = {
+        {"as planned", [](NavPath&) {}, a.position},
+        {"cut in the middle by a polygon that is no neighbour",
+         [&](NavPath& p) { p.polys[p.polyCount / 2] = far.poly; }, a.position},
+        {"ending on a polygon that is no neighbour", [&](NavPath& p) { p.polys[p.polyCount - 1] = far.poly; },
+         a.position},
+        {"with a polygon the mesh does not have", [](NavPath& p) { p.polys[2] = 0x7fffffff; }, a.position},
+        {"starting on a polygon the mesh does not have", [](NavPath& p) { p.polys[0] = 0x7fffffff; }, a.position},
+        {"an end away from its last polygon", [](NavPath& p) { p.end += Vec3(6, 0, -9); }, a.position},
+        {"a start off the first polygon", [](NavPath&) {}, a.position + Vec3(-30, 0, 3)},
+        {"a start right on the first edge", [](NavPath&) {}, onFirstEdge},
+        {"one polygon", [](NavPath& p) { p.polyCount = 1; }, a.position},
+        {"a start that is not a number", [](NavPath&) {}, Vec3(std::nanf(""), 0, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NavPath path = whole;
+        c.change(path);
+        ASSERT_NO_FATAL_FAILURE(ExpectSameCorners(m, c.from, path));
+        // And again with the edges now kept for this corridor.
+        ASSERT_NO_FATAL_FAILURE(ExpectSameCorners(m, c.from, path));
+    }
+    EXPECT_GT(partial, 0);
+}
+
 TEST_F(NavigationQuery, QueriesOnAnEmptyMeshFailQuietly) {
     NavMesh none;
     NavPath path;

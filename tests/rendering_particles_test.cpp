@@ -165,6 +165,61 @@ TEST_F(RenderingParticlesTest, ColourFadesAndSizeScalesOverALife) {
     EXPECT_FLOAT_EQ(p.ColorOf(mid).a, 0.8f);
 }
 
+// A system that has gone quiet is no longer stepped; whatever wakes it must get it stepped
+// again, from any way it went quiet.
+TEST_F(RenderingParticlesTest, AQuietSystemStepsAgainOnceWoken) {
+    struct Case {
+        const char* name;
+        void (*quiet)(ParticleSystem&, eng::World&);
+        void (*wake)(ParticleSystem&);
+    };
+    const Case cases[] = {
+        {"one-shot died out, played again",
+         [](ParticleSystem& p, eng::World& w) {
+             p.looping = false;
+             p.duration = 0.2f;
+             p.startLifetime = 0.2f;
+             p.Stop();
+             p.Play(false);
+             for (int i = 0; i < 10; ++i) w.Step(0.1f);
+         },
+         [](ParticleSystem& p) { p.Play(false); }},
+        {"stopped and cleared, given one particle",
+         [](ParticleSystem& p, eng::World& w) {
+             w.Step(0.1f);
+             p.Stop(false);
+             p.Clear(false);
+             w.Step(0.1f);
+         },
+         [](ParticleSystem& p) { p.Emit(1); }},
+        {"never played, played",
+         [](ParticleSystem& p, eng::World& w) {
+             p.Stop(false);
+             p.Clear(false);
+             w.Step(0.1f);
+         },
+         [](ParticleSystem& p) { p.Play(false); }},
+        {"hidden while playing, shown",
+         [](ParticleSystem& p, eng::World& w) {
+             w.Step(0.1f);
+             p.gameObject().SetActive(false);
+             w.Step(0.1f);
+         },
+         [](ParticleSystem& p) { p.gameObject().SetActive(true); }},
+    };
+    for (const Case& c : cases) {
+        ParticleSystem& p = MakeSystem(c.name);
+        c.quiet(p, world);
+        c.wake(p);
+        const int before = p.particleCount();
+        const Vec3 first = before > 0 ? p.particles()[0].position : Vec3(0);
+        Steps(1);
+        ASSERT_GT(p.particleCount(), 0) << c.name;
+        if (p.particleCount() > before) continue;  // emitted: it was stepped
+        EXPECT_NE(p.particles()[0].position, first) << c.name << ": its particles move";
+    }
+}
+
 TEST_F(RenderingParticlesTest, InactiveSystemsDoNotSimulate) {
     ParticleSystem& p = MakeSystem("Sleeper");
     Steps(2);
