@@ -330,7 +330,7 @@ private:
 };
 
 // Moves its object over the mesh of its agent type, toward a destination or at a velocity.
-class NavMeshAgent : public Component {
+class NavMeshAgent final : public Component {
 public:
     int agentTypeID = 0;
     float speed = 3.5f;
