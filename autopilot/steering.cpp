@@ -1,6 +1,7 @@
 #include "autopilot/steering.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -59,6 +60,18 @@ eng::Vec2 Steering::Unblock(eng::Vec3 from, eng::Vec2 stick, double now) {
     return sidestep_;
 }
 
+bool Steering::LocateGoal(const eng::NavMesh& mesh, eng::Vec3 goal, eng::NavLocation& out) {
+    // The very same bits: a search box around -0 and +0 is the same, but nothing is assumed.
+    if (goalMesh_ != mesh.buildId() || std::memcmp(&goalPoint_, &goal, sizeof goal) != 0) {
+        goalLocation_ = eng::NavLocation{};
+        goalLocated_ = Locate(mesh, goal, goalLocation_);
+        goalMesh_ = mesh.buildId();
+        goalPoint_ = goal;
+    }
+    out = goalLocation_;
+    return goalLocated_;
+}
+
 void Steering::Plan(const eng::NavMesh* mesh, eng::Vec3 from, eng::Vec3 goal) {
     goal_ = goal;
     corners_.count = 0;
@@ -67,7 +80,7 @@ void Steering::Plan(const eng::NavMesh* mesh, eng::Vec3 from, eng::Vec3 goal) {
     reachable_ = true;
     if (!mesh || mesh->empty()) return;
     eng::NavLocation start, end;
-    if (!Locate(*mesh, from, start) || !Locate(*mesh, goal, end)) return;
+    if (!Locate(*mesh, from, start) || !LocateGoal(*mesh, goal, end)) return;
     if (!mesh->FindPath(start, end, path_) || !mesh->FindCorners(start.position, path_, corners_)) {
         corners_.count = 0;
         reachable_ = false;

@@ -3,6 +3,8 @@
 // navigation mesh when there is one, in a straight line otherwise. The path is planned again
 // a few times a second (the avatar's and the boat's meshes change as docks are built), and
 // steering between plans only walks the corners, so a frame costs next to nothing.
+#include <cstdint>
+
 #include "platform/math.h"
 #include "platform/navigation.h"
 
@@ -25,6 +27,9 @@ public:
 
 private:
     void Plan(const eng::NavMesh* mesh, eng::Vec3 from, eng::Vec3 goal);
+    // The goal's nearest mesh point; the goal stands still between most plans, so the last
+    // answer is kept for the same point on the same build of the mesh.
+    bool LocateGoal(const eng::NavMesh& mesh, eng::Vec3 goal, eng::NavLocation& out);
     // Pushing against something the mesh does not show (a boat at its berth, an edge the
     // agent slid into): a short step to one side, then the other side the next time.
     eng::Vec2 Unblock(eng::Vec3 from, eng::Vec2 stick, double now);
@@ -42,6 +47,11 @@ private:
     eng::Vec3 goal_{0, 0, 0};
     float remaining_ = 0;
     bool reachable_ = true;
+
+    std::uint64_t goalMesh_ = 0;  // the build the kept goal location is on; 0: none kept
+    eng::Vec3 goalPoint_{0, 0, 0};
+    eng::NavLocation goalLocation_;
+    bool goalLocated_ = false;
 };
 
 // The horizontal distance between two points.

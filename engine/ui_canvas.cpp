@@ -62,10 +62,8 @@ struct Placed {
     UiRect Canvas() const { return {offset + local.min * scale, local.size * scale}; }
 };
 
-Placed PlaceRect(const GameObject& object, const Canvas* root, Vec2 screenSize, float scale) {
-    if (root && &root->gameObject() == &object) return {RootRect(*root, screenSize, scale)};
-    const Transform* parent = object.transform().parent();
-    Placed p = parent ? PlaceRect(parent->gameObject(), root, screenSize, scale) : Placed{UiRect{Vec2(0, 0), screenSize}};
+// `object` laid out in its parent's placement `p`.
+Placed PlaceInParent(const GameObject& object, const Placed& p) {
     const RectTransform* rt = object.GetComponent<RectTransform>();
     if (!rt) return p;
     Placed out;
@@ -78,18 +76,48 @@ Placed PlaceRect(const GameObject& object, const Canvas* root, Vec2 screenSize, 
     return out;
 }
 
+Placed PlaceRect(const GameObject& object, const Canvas* root, Vec2 screenSize, float scale) {
+    if (root && &root->gameObject() == &object) return {RootRect(*root, screenSize, scale)};
+    const Transform* parent = object.transform().parent();
+    return PlaceInParent(object, parent ? PlaceRect(parent->gameObject(), root, screenSize, scale)
+                                        : Placed{UiRect{Vec2(0, 0), screenSize}});
+}
+
 UiRect RectOf(const GameObject& object, const Canvas* root, Vec2 screenSize, float scale) {
     return PlaceRect(object, root, screenSize, scale).Canvas();
 }
 
+float ScaleOf(const Canvas* root, Vec2 screenSize) {
+    const float scale = root ? root->ScaleFactor(screenSize) : 1;
+    return scale <= 0 ? 1 : scale;
+}
 }  // namespace
 
 UiPlacement PlaceUiObject(const GameObject& object, Vec2 screenSize) {
     UiPlacement out;
     out.rootCanvas = RootCanvasOf(object);
-    out.scale = out.rootCanvas ? out.rootCanvas->ScaleFactor(screenSize) : 1;
-    if (out.scale <= 0) out.scale = 1;
+    out.scale = ScaleOf(out.rootCanvas, screenSize);
     out.canvasRect = RectOf(object, out.rootCanvas, screenSize, out.scale);
+    return out;
+}
+
+UiPlacement PlaceUiObjectAndParent(const GameObject& object, Vec2 screenSize, UiPlacement& parent) {
+    const GameObject& above = object.transform().parent()->gameObject();
+    parent.rootCanvas = RootCanvasOf(above);
+    // A canvas on the object itself is its root only when there is none above it.
+    Canvas* root = parent.rootCanvas ? parent.rootCanvas : object.GetComponent<Canvas>();
+    if (root != parent.rootCanvas) {
+        parent = PlaceUiObject(above, screenSize);
+        return PlaceUiObject(object, screenSize);
+    }
+    parent.scale = ScaleOf(root, screenSize);
+    const Placed placedAbove = PlaceRect(above, root, screenSize, parent.scale);
+    parent.canvasRect = placedAbove.Canvas();
+    // The object's own walk goes through its parent's (the root canvas lies above it).
+    UiPlacement out;
+    out.rootCanvas = root;
+    out.scale = parent.scale;
+    out.canvasRect = PlaceInParent(object, placedAbove).Canvas();
     return out;
 }
 

@@ -24,4 +24,17 @@ void RectTransform::SetScreenPosition(Vec2 point, Vec2 screenSize) {
     anchoredPosition = AnchoredPositionFor(where.canvasRect, layout(), point / where.scale);
 }
 
+void RectTransform::MoveScreenPositionToward(Vec2 point, float t, Vec2 screenSize) {
+    if (!transform().parent()) {
+        const UiRect now = ScreenRect(screenSize);
+        const Vec2 at = now.min + now.size * pivot;
+        SetScreenPosition(at + (point - at) * t, screenSize);
+        return;
+    }
+    UiPlacement where;
+    const UiRect now = PlaceUiObjectAndParent(gameObject(), screenSize, where).screenRect();
+    const Vec2 at = now.min + now.size * pivot;
+    anchoredPosition = AnchoredPositionFor(where.canvasRect, layout(), (at + (point - at) * t) / where.scale);
+}
+
 }  // namespace eng

@@ -100,6 +100,10 @@ public:
     UiRect CanvasRect(Vec2 screenSize) const;
     // Moves anchoredPosition so the pivot lands on `point` (same space as ScreenRect).
     void SetScreenPosition(Vec2 point, Vec2 screenSize);
+    // Moves the pivot the share `t` of the way from where it is on screen to `point`: the same
+    // as SetScreenPosition(at + (point - at) * t) with `at` read from ScreenRect, for one walk
+    // up the canvas instead of two.
+    void MoveScreenPositionToward(Vec2 point, float t, Vec2 screenSize);
 };
 
 // Where a UI object sits: its rect in canvas units, the pixels per unit and its root canvas
@@ -112,6 +116,9 @@ struct UiPlacement {
 };
 // Objects without a RectTransform take their parent's rect.
 UiPlacement PlaceUiObject(const GameObject& object, Vec2 screenSize);
+// The object's placement, and its parent's in `parent` (as PlaceUiObject gives each), from one
+// walk up the hierarchy where they share a root canvas. The object must have a parent.
+UiPlacement PlaceUiObjectAndParent(const GameObject& object, Vec2 screenSize, UiPlacement& parent);
 Canvas* RootCanvasOf(const GameObject& object);
 
 // ---------------------------------------------------------------- graphics

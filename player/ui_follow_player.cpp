@@ -19,9 +19,6 @@ void UIFollowPlayer::LateUpdate() {
     const eng::Vec3 screen = camera->WorldToScreenPoint(head);
     // Behind the camera the projection flips; the label waits where it is.
     if (screen.z <= 0) return;
-    const eng::Vec2 size = eng::Input::screenSize();
-    const eng::UiRect now = rect->ScreenRect(size);
-    const eng::Vec2 at = now.min + now.size * rect->pivot;
     const float k = eng::Clamp01(kFollowRate * eng::Time::deltaTime());
-    rect->SetScreenPosition(at + (eng::Vec2(screen.x, screen.y) - at) * k, size);
+    rect->MoveScreenPositionToward(eng::Vec2(screen.x, screen.y), k, eng::Input::screenSize());
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "platform/input.h"
 #include "platform/registry.h"
@@ -206,6 +207,62 @@ TEST_F(UiCanvasLayout, SetScreenPositionMovesThePivotThere) {
     Vec2 pivotAt = r.min + r.size * button->pivot;
     EXPECT_NEAR(pivotAt.x, 300, 1e-3f);
     EXPECT_NEAR(pivotAt.y, 600, 1e-3f);
+}
+
+// Easing toward a point places the rect exactly where reading its screen rect and setting
+// its screen position would, in every kind of hierarchy the shortcut walks differently.
+TEST_F(UiCanvasLayout, MovingTowardAPointLandsWhereReadingAndSettingWould) {
+    struct Case {
+        const char* what;
+        std::function<eng::RectTransform*()> arrange;
+    };
+    const Case cases[] = {
+        {"button in a panel", [this] { return button; }},
+        {"panel scaled by a pop-up", [this] {
+             panel->transform().SetLocalScale({0.7f, 1.3f, 1});
+             return button;
+         }},
+        {"nested canvas above", [this] {
+             panel->gameObject().AddComponent<eng::Canvas>();
+             return button;
+         }},
+        {"plain object between", [this] {
+             eng::GameObject& plain = world.CreateObject("Plain", &panel->transform());
+             return &AddRect("Inner", &plain, {{0.2f, 0.1f}, {0.3f, 0.9f}, {0.25f, 0.75f}, {3, -7}, {33, 17}});
+         }},
+        {"its own canvas under a bare parent", [this] {
+             eng::GameObject& bare = world.CreateObject("Bare");
+             eng::RectTransform& own = AddRect("Own", &bare, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {5, 5}, {60, 40}});
+             own.gameObject().AddComponent<eng::Canvas>();
+             return &own;
+         }},
+        {"world-space canvas", [this] {
+             canvas->renderMode = eng::RenderMode::WorldSpace;
+             canvasObject->AddComponent<eng::RectTransform>().sizeDelta = {4, 2};
+             return button;
+         }},
+        {"no parent", [this] {
+             return &AddRect("Loose", nullptr, {{1, 0}, {1, 0}, {1, 0}, {-12, 9}, {50, 50}});
+         }},
+    };
+    const Vec2 screen{1080, 1920};
+    const Vec2 target{313.3f, 1201.7f};
+    for (const Case& c : cases) {
+        SetUp();
+        eng::RectTransform* rect = c.arrange();
+        for (float share : {0.0f, 0.0833f, 1.0f}) {
+            const Vec2 start = rect->anchoredPosition;
+            const UiRect now = rect->ScreenRect(screen);
+            const Vec2 at = now.min + now.size * rect->pivot;
+            rect->SetScreenPosition(at + (target - at) * share, screen);
+            const Vec2 expected = rect->anchoredPosition;
+            rect->anchoredPosition = start;
+            rect->MoveScreenPositionToward(target, share, screen);
+            EXPECT_EQ(rect->anchoredPosition.x, expected.x) << c.what << " at " << share;
+            EXPECT_EQ(rect->anchoredPosition.y, expected.y) << c.what << " at " << share;
+            rect->anchoredPosition = start;
+        }
+    }
 }
 
 TEST_F(UiCanvasLayout, WorldSpaceCanvasUsesItsOwnRectInLocalUnits) {
