@@ -724,6 +724,10 @@ void MoveTileData(std::vector<unsigned char>& data, int tilesX, int tilesZ, floa
     move(headerSize + vertsSize + polysSize + linksSize + detailMeshesSize, header->detailVertCount);
 }
 
+unsigned ThreadCount(unsigned limit) {
+    return limit > 0 ? limit : std::min<unsigned>(std::max(1u, std::thread::hardware_concurrency()), kMaxBuildThreads);
+}
+
 // Runs the jobs on a few threads, the biggest heightfields first so no big one is left
 // running alone at the end; each job writes only to itself. Tiles whose voxels match an
 // earlier tile's are laid once every tile has been through.
@@ -735,8 +739,8 @@ bool BuildTiles(const NavGeometry& g, const NavBuildSettings& s, std::vector<Til
     if (order.empty()) return true;
     auto cells = [&jobs](std::size_t i) { return jobs[i].cfg.width * jobs[i].cfg.height; };
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return cells(a) > cells(b); });
-    if (threadLimit == 0) threadLimit = std::min<unsigned>(std::max(1u, std::thread::hardware_concurrency()), kMaxBuildThreads);
-    const std::size_t threads = std::min<std::size_t>(order.size(), threadLimit);
+    const std::size_t threads =
+        crew.started() ? crew.helpers() + 1 : std::min<std::size_t>(order.size(), ThreadCount(threadLimit));
     SameVoxels same(jobs.size());
     std::atomic<std::size_t> next{0}, nextAlike{0};
     std::barrier<> allBuilt(static_cast<std::ptrdiff_t>(threads));
@@ -797,6 +801,14 @@ bool NavMeshBuilder::Build(const NavGeometry& geometry, const NavBuildSettings& 
     BuildContext ctx;
     rcConfig cfg = MakeConfig(settings);
     const TileGrid grid = MakeGrid(bmin, bmax, settings.cellSize);
+    // A first build voxelises nearly every tile: its threads start while the tiles are
+    // gathered. A rebuild learns how few tiles changed first. The threads end while the mesh
+    // is put together.
+    BuildCrew crew;
+    if (!previous || !previous->impl_) {
+        const auto tiles = static_cast<std::size_t>(grid.countX) * static_cast<std::size_t>(grid.countZ);
+        crew.Start(std::min<std::size_t>(tiles, ThreadCount(threads)) - 1);
+    }
     std::vector<unsigned char> slopeOk(static_cast<std::size_t>(geometry.triangleCount()), RC_NULL_AREA);
     rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, geometry.vertices().data(), nverts,
                             geometry.triangles().data(), geometry.triangleCount(), slopeOk.data());
@@ -859,7 +871,6 @@ bool NavMeshBuilder::Build(const NavGeometry& geometry, const NavBuildSettings& 
         if (!added) jobs[i].sameAs = static_cast<std::ptrdiff_t>(first->second);
     }
     impl->tilesBuilt = static_cast<int>(jobs.size());
-    BuildCrew crew;  // its threads end while the mesh is put together
     if (!BuildTiles(geometry, settings, jobs, threads, crew, error)) return false;
     for (TileJob& job : jobs) {
         if (job.sameAs < 0) continue;
