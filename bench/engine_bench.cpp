@@ -1,6 +1,8 @@
 // The frame loop's own cost: updates per component, a routine's life, allocations per frame.
 #include <benchmark/benchmark.h>
 
+#include <vector>
+
 #include "bench/alloc_counter.h"
 #include "platform/registry.h"
 #include "platform/world.h"
@@ -55,6 +57,36 @@ void BM_RoutineStartToFinish(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_RoutineStartToFinish);
+
+// A moving root with rigs of children under it, as a boat with its crew: each step moves the
+// root and reads every leaf's world position, so every transform below refreshes once.
+void BM_TransformRefreshUnderAMovingRoot(benchmark::State& state) {
+    eng::World world;
+    const int depth = static_cast<int>(state.range(0));
+    constexpr int kRigs = 16;
+    auto& root = world.CreateObject("Root");
+    std::vector<eng::Transform*> leaves;
+    for (int r = 0; r < kRigs; ++r) {
+        eng::Transform* at = &root.transform();
+        for (int d = 0; d < depth; ++d) {
+            auto& o = world.CreateObject("Part", at);
+            o.transform().SetLocalPosition({0.1f * static_cast<float>(r), 0.5f, 0.25f});
+            o.transform().SetLocalEulerAngles({5.0f * static_cast<float>(d), 10.0f * static_cast<float>(r), 3});
+            o.transform().SetLocalScale({1, 1.1f, 0.9f});
+            at = &o.transform();
+        }
+        leaves.push_back(at);
+    }
+    float x = 0;
+    for (auto _ : state) {
+        x += 0.01f;
+        root.transform().SetPosition({x, 0, 0});
+        for (eng::Transform* leaf : leaves) benchmark::DoNotOptimize(leaf->position());
+    }
+    state.counters["ns_per_refresh"] = benchmark::Counter(static_cast<double>(state.iterations()) * kRigs * depth,
+                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_TransformRefreshUnderAMovingRoot)->Arg(1)->Arg(8);
 
 // Heap allocations of a steady-state frame with updates and routines starting and ending.
 void BM_SteadyFrameAllocations(benchmark::State& state) {

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstring>
 
 #include <glm/gtc/matrix_inverse.hpp>
 
@@ -13,6 +14,22 @@ Mat4 Transform::localToWorldMatrix() const {
     return worldMatrix_;
 }
 
+namespace {
+
+// Four floats in one register: the compiler leaves glm's column arithmetic scalar, and this
+// does the same multiplies and adds per lane, so the values are the same to the bit.
+typedef float Lanes __attribute__((vector_size(16)));
+
+Lanes Load(const Vec4& v) {
+    Lanes l;
+    std::memcpy(&l, &v, sizeof l);
+    return l;
+}
+
+void Store(Vec4& to, Lanes l) { std::memcpy(&to, &l, sizeof l); }
+
+}  // namespace
+
 // Built from the parent's kept matrix, so a refresh costs one level, not the whole chain.
 // Every matrix here is affine (bottom row 0 0 0 1), so the local matrix is put together
 // directly (rotation columns times scale, the position as column 3) and the product with
@@ -21,27 +38,34 @@ Mat4 Transform::localToWorldMatrix() const {
 void Transform::RefreshWorld() const {
     if (!worldStale_) return;
     const glm::mat3 r = glm::mat3_cast(localRotation_);
-    const Vec3 axis[3] = {r[0] * localScale_.x, r[1] * localScale_.y, r[2] * localScale_.z};
+    const Vec3 axisX = r[0] * localScale_.x, axisY = r[1] * localScale_.y, axisZ = r[2] * localScale_.z;
     if (parent_) {
         parent_->RefreshWorld();
         const Mat4& p = parent_->worldMatrix_;
-        const Vec3 p0(p[0]), p1(p[1]), p2(p[2]), p3(p[3]);
-        for (int i = 0; i < 3; ++i) worldMatrix_[i] = Vec4(p0 * axis[i].x + p1 * axis[i].y + p2 * axis[i].z, 0);
-        worldMatrix_[3] = Vec4(p0 * localPosition_.x + p1 * localPosition_.y + p2 * localPosition_.z + p3, 1);
+        const Lanes p0 = Load(p[0]), p1 = Load(p[1]), p2 = Load(p[2]), p3 = Load(p[3]);
+        // The parent's columns end in w = 0, 0, 0, 1, so these end in +-0 (a zero either way, which
+        // nothing reads apart from products that stay zero) and 1.
+        Store(worldMatrix_[0], p0 * axisX.x + p1 * axisX.y + p2 * axisX.z);
+        Store(worldMatrix_[1], p0 * axisY.x + p1 * axisY.y + p2 * axisY.z);
+        Store(worldMatrix_[2], p0 * axisZ.x + p1 * axisZ.y + p2 * axisZ.z);
+        Store(worldMatrix_[3], p0 * localPosition_.x + p1 * localPosition_.y + p2 * localPosition_.z + p3);
         worldPosition_ = Vec3(worldMatrix_[3]);
         worldRotation_ = parent_->worldRotation_ * localRotation_;
         worldScale_ = parent_->worldScale_ * localScale_;
         worldFlat_ = parent_->worldFlat_;
     } else {
         worldFlat_ = false;
-        for (int i = 0; i < 3; ++i) worldMatrix_[i] = Vec4(axis[i], 0);
+        worldMatrix_[0] = Vec4(axisX, 0);
+        worldMatrix_[1] = Vec4(axisY, 0);
+        worldMatrix_[2] = Vec4(axisZ, 0);
         worldMatrix_[3] = Vec4(localPosition_, 1);
         worldPosition_ = localPosition_;
         worldRotation_ = localRotation_;
         worldScale_ = localScale_;
     }
-    for (int i = 0; i < 3; ++i) worldFlat_ = worldFlat_ || localScale_[i] == 0;
+    worldFlat_ = worldFlat_ || localScale_.x == 0 || localScale_.y == 0 || localScale_.z == 0;
     inverseStale_ = true;
+    rotationInverseStale_ = true;
     worldStale_ = false;
 }
 
@@ -86,8 +110,18 @@ void Transform::SetPosition(const Vec3& world) {
     SetLocalPosition(parent_ ? parent_->InverseTransformPoint(world) : world);
 }
 
+// Kept for the children that set their world rotation every frame (a school's fish).
+const Quat& Transform::InverseRotation() const {
+    RefreshWorld();
+    if (rotationInverseStale_) {
+        worldRotationInverse_ = glm::inverse(worldRotation_);
+        rotationInverseStale_ = false;
+    }
+    return worldRotationInverse_;
+}
+
 void Transform::SetRotation(const Quat& world) {
-    SetLocalRotation(parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * world) : world);
+    SetLocalRotation(parent_ ? glm::normalize(parent_->InverseRotation() * world) : world);
 }
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {

@@ -82,6 +82,7 @@ private:
         for (Transform* c : children_) c->MarkWorldStale();
     }
     void RefreshWorld() const;
+    const Quat& InverseRotation() const;
 
     GameObject& owner_;
     Vec3 localPosition_{0, 0, 0};
@@ -97,6 +98,8 @@ private:
     mutable Mat4 worldMatrix_{1};  // local to world, kept with the values above
     mutable Mat4 worldInverse_{1};  // world to local, worked out on first use after a refresh
     mutable bool inverseStale_ = true;
+    mutable Quat worldRotationInverse_{1, 0, 0, 0};  // worked out on first use after a refresh
+    mutable bool rotationInverseStale_ = true;
     mutable bool worldFlat_ = false;  // a scale of 0 here or above: no inverse matrix exists
 };
 
