@@ -1,6 +1,6 @@
 #include <algorithm>
-#include <cmath>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 
 #include "engine/anim_clip_sampler.h"
@@ -40,8 +40,8 @@ Vec3 SampleAnimKeys(const std::vector<AnimKey>& keys, float time) {
 Vec3 SampleAnimKeys(const std::vector<AnimKey>& keys, float time, std::uint32_t& segment) {
     if (time <= keys.front().time) return keys.front().value;
     if (time >= keys.back().time) return keys.back().value;
-    // The segment of the first key later than `time`, as a binary search would find it:
-    // the last one sampled or the one after it, mostly.
+    // The segment `time` lies in (from the last key at or before it to the next), as the
+    // binary search below finds it: mostly the one sampled last or the one after it.
     const std::size_t n = keys.size();
     for (std::size_t s = segment; s + 1 < n && s <= segment + 1u; ++s)
         if (keys[s].time <= time && time < keys[s + 1].time) {
@@ -63,7 +63,8 @@ AnimTrackSample SampleAnimTrack(const AnimTrack& track, float time, AnimTrackCur
     AnimTrackSample s;
     if ((s.hasPosition = !track.position.empty())) {
         s.positionHolds = track.positionHolds;
-        s.position = s.positionHolds ? track.position.front().value : SampleAnimKeys(track.position, time, cursor.positionKey);
+        s.position = s.positionHolds ? track.position.front().value
+                                     : SampleAnimKeys(track.position, time, cursor.positionKey);
     }
     if ((s.hasRotation = !track.rotation.empty())) {
         if ((s.rotationHolds = track.rotationHolds)) {
