@@ -28,6 +28,12 @@ Lanes Load(const Vec4& v) {
 
 void Store(Vec4& to, Lanes l) { std::memcpy(&to, &l, sizeof l); }
 
+// m * (p, 1) summed as glm sums a matrix times a vector, (c0 x + c1 y) + (c2 z + c3 1), four-wide.
+Vec3 AffinePoint(const Mat4& m, const Vec3& p) {
+    const Lanes sum = (Load(m[0]) * p.x + Load(m[1]) * p.y) + (Load(m[2]) * p.z + Load(m[3]));
+    return Vec3(sum[0], sum[1], sum[2]);
+}
+
 }  // namespace
 
 // Built from the parent's kept matrix, so a refresh costs one level, not the whole chain.
@@ -35,8 +41,7 @@ void Store(Vec4& to, Lanes l) { std::memcpy(&to, &l, sizeof l); }
 // directly (rotation columns times scale, the position as column 3) and the product with
 // the parent's takes only the terms that are not an exact zero, summed in the order a full
 // 4x4 product sums them: the same values for a fraction of the work.
-void Transform::RefreshWorld() const {
-    if (!worldStale_) return;
+void Transform::RebuildWorld() const {
     const glm::mat3 r = glm::mat3_cast(localRotation_);
     const Vec3 axisX = r[0] * localScale_.x, axisY = r[1] * localScale_.y, axisZ = r[2] * localScale_.z;
     if (parent_) {
@@ -69,24 +74,9 @@ void Transform::RefreshWorld() const {
     worldStale_ = false;
 }
 
-Vec3 Transform::position() const {
-    RefreshWorld();
-    return worldPosition_;
-}
-
-Quat Transform::rotation() const {
-    RefreshWorld();
-    return worldRotation_;
-}
-
-Vec3 Transform::lossyScale() const {
-    RefreshWorld();
-    return worldScale_;
-}
-
 Vec3 Transform::TransformPoint(const Vec3& local) const {
     RefreshWorld();
-    return Vec3(worldMatrix_ * Vec4(local, 1.0f));
+    return AffinePoint(worldMatrix_, local);
 }
 
 Vec3 Transform::InverseTransformPoint(const Vec3& world) const {
@@ -96,7 +86,7 @@ Vec3 Transform::InverseTransformPoint(const Vec3& world) const {
             worldInverse_ = glm::affineInverse(worldMatrix_);
             inverseStale_ = false;
         }
-        return Vec3(worldInverse_ * Vec4(world, 1.0f));
+        return AffinePoint(worldInverse_, world);
     }
     // A flattened axis has no inverse: undo level by level, keeping that axis flat.
     Vec3 inParent = parent_ ? parent_->InverseTransformPoint(world) : world;

@@ -42,9 +42,19 @@ public:
     }
     void SetLocalEulerAngles(const Vec3& degrees) { SetLocalRotation(Euler(degrees)); }
 
-    Vec3 position() const;
-    Quat rotation() const;
-    Vec3 lossyScale() const;
+    // Read many times a frame and mostly kept: the check is inline, the refresh is not.
+    Vec3 position() const {
+        RefreshWorld();
+        return worldPosition_;
+    }
+    Quat rotation() const {
+        RefreshWorld();
+        return worldRotation_;
+    }
+    Vec3 lossyScale() const {
+        RefreshWorld();
+        return worldScale_;
+    }
     void SetPosition(const Vec3& world);
     void SetRotation(const Quat& world);
 
@@ -81,7 +91,10 @@ private:
         ++worldVersion_;
         for (Transform* c : children_) c->MarkWorldStale();
     }
-    void RefreshWorld() const;
+    void RefreshWorld() const {
+        if (worldStale_) RebuildWorld();
+    }
+    void RebuildWorld() const;
     const Quat& InverseRotation() const;
 
     GameObject& owner_;

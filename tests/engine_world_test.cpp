@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -396,6 +397,11 @@ TEST(TransformPoints, KeptMatrixIsExactlyTheChainOfFullProducts) {
         for (int c = 0; c < 4; ++c)
             for (int r = 0; r < 4; ++r) EXPECT_EQ(got[c][r], want[c][r]) << "column " << c << " row " << r;
         EXPECT_EQ(o.transform().position(), eng::Vec3(want[3]));
+        const eng::Vec3 point(0.3f, -2, 5);
+        EXPECT_EQ(o.transform().TransformPoint(point), eng::Vec3(want * eng::Vec4(point, 1)));
+        if (l.scale.y != 0) {  // a flattened chain has no inverse matrix
+            EXPECT_EQ(o.transform().InverseTransformPoint(point), eng::Vec3(glm::affineInverse(got) * eng::Vec4(point, 1)));
+        }
     }
 }
 
