@@ -1,8 +1,8 @@
 #include <algorithm>
-#include <cstring>
 
 #include <glm/gtc/matrix_inverse.hpp>
 
+#include "engine/lanes.h"
 #include "engine/world_core.h"
 #include "platform/object.h"
 #include "platform/world.h"
@@ -15,18 +15,6 @@ Mat4 Transform::localToWorldMatrix() const {
 }
 
 namespace {
-
-// Four floats in one register: the compiler leaves glm's column arithmetic scalar, and this
-// does the same multiplies and adds per lane, so the values are the same to the bit.
-typedef float Lanes __attribute__((vector_size(16)));
-
-Lanes Load(const Vec4& v) {
-    Lanes l;
-    std::memcpy(&l, &v, sizeof l);
-    return l;
-}
-
-void Store(Vec4& to, Lanes l) { std::memcpy(&to, &l, sizeof l); }
 
 // m * (p, 1) summed as glm sums a matrix times a vector, (c0 x + c1 y) + (c2 z + c3 1), four-wide.
 Vec3 AffinePoint(const Mat4& m, const Vec3& p) {
