@@ -126,13 +126,15 @@ bool NavAgentMotion::MeasureRemaining(const NavMesh& mesh) {
     if (path_.empty() || path_.polys[0] != location_.poly) return false;
     // After stepping over a tile corner the corridor may bend back on itself; in plain sight
     // of a near end, the straight line is the way.
-    const bool lookedForShortcut = path_.polyCount > 1 && glm::length(path_.end - location_.position) < kShortcutRange;
-    if (lookedForShortcut) mesh.ShortcutCorridor(location_, path_.end, path_);
+    if (path_.polyCount > 1 && glm::length(path_.end - location_.position) < kShortcutRange)
+        mesh.ShortcutCorridor(location_, path_.end, path_);
     if (!mesh.FindCorners(location_.position, path_, corners_, portals_)) return false;
     remaining_ = corners_.Length(location_.position);
     if (!corners_.reachesEnd && corners_.count > 0)
         remaining_ += glm::length(path_.end - corners_.points[corners_.count - 1]);
-    measured_ = !lookedForShortcut;
+    // Measuring again from here would give the same: the shortcut is to the corridor's own end,
+    // so a second look finds the same line and leaves the corridor as the first one did.
+    measured_ = true;
     measuredMesh_ = mesh.buildId();
     return true;
 }

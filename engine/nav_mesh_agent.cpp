@@ -1,5 +1,6 @@
 #include <cmath>
 #include <cstring>
+#include <typeinfo>
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/navigation_service.h"
@@ -24,9 +25,12 @@ bool SameBits(const Vec3& a, const Vec3& b) { return std::memcmp(&a, &b, sizeof(
 
 }  // namespace
 
+// Asked of every moving body in every physics step, mostly of objects with no agent: a type
+// compare finds the agent as GetComponent's cast would (nothing derives from NavMeshAgent).
 bool IsDrivenByAgent(GameObject& object) {
-    const NavMeshAgent* agent = object.GetComponent<NavMeshAgent>();
-    return agent && agent->isActiveAndEnabled();
+    for (const auto& c : object.components())
+        if (!c->destroyed() && typeid(*c) == typeid(NavMeshAgent)) return c->isActiveAndEnabled();
+    return false;
 }
 
 Vec3 NavMeshAgent::velocity() const { return motion_.velocity(); }

@@ -228,7 +228,7 @@ private:
     // Queries are pure functions of the mesh and their inputs, and a boat holding its course
     // asks the same ones every frame: their last answers are kept and used while the inputs
     // are bit for bit the same. measured_: corners_ and remaining_ are those of location_ on
-    // path_ (only when no shortcut was looked for, which changes the corridor).
+    // path_, and measuring again would not change path_.
     bool measured_ = false;
     std::uint64_t measuredMesh_ = 0;
     // The last goal and its nearest mesh point.
@@ -330,7 +330,7 @@ private:
 };
 
 // Moves its object over the mesh of its agent type, toward a destination or at a velocity.
-class NavMeshAgent : public Component {
+class NavMeshAgent final : public Component {
 public:
     int agentTypeID = 0;
     float speed = 3.5f;
