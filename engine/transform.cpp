@@ -43,7 +43,7 @@ void Transform::RebuildWorld() const {
         Store(worldMatrix_[2], p0 * axisZ.x + p1 * axisZ.y + p2 * axisZ.z);
         Store(worldMatrix_[3], p0 * localPosition_.x + p1 * localPosition_.y + p2 * localPosition_.z + p3);
         worldPosition_ = Vec3(worldMatrix_[3]);
-        worldRotation_ = parent_->worldRotation_ * localRotation_;
+        rotationStale_ = true;
         worldScale_ = parent_->worldScale_ * localScale_;
         worldFlat_ = parent_->worldFlat_;
     } else {
@@ -54,6 +54,7 @@ void Transform::RebuildWorld() const {
         worldMatrix_[3] = Vec4(localPosition_, 1);
         worldPosition_ = localPosition_;
         worldRotation_ = localRotation_;
+        rotationStale_ = false;
         worldScale_ = localScale_;
     }
     worldFlat_ = worldFlat_ || localScale_.x == 0 || localScale_.y == 0 || localScale_.z == 0;
@@ -88,11 +89,16 @@ void Transform::SetPosition(const Vec3& world) {
     SetLocalPosition(parent_ ? parent_->InverseTransformPoint(world) : world);
 }
 
+void Transform::RebuildRotation() const {
+    worldRotation_ = parent_->rotation() * localRotation_;
+    rotationStale_ = false;
+}
+
 // Kept for the children that set their world rotation every frame (a school's fish).
 const Quat& Transform::InverseRotation() const {
     RefreshWorld();
     if (rotationInverseStale_) {
-        worldRotationInverse_ = glm::inverse(worldRotation_);
+        worldRotationInverse_ = glm::inverse(rotation());
         rotationInverseStale_ = false;
     }
     return worldRotationInverse_;

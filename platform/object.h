@@ -49,6 +49,7 @@ public:
     }
     Quat rotation() const {
         RefreshWorld();
+        if (rotationStale_) RebuildRotation();
         return worldRotation_;
     }
     Vec3 lossyScale() const {
@@ -95,6 +96,9 @@ private:
         if (worldStale_) RebuildWorld();
     }
     void RebuildWorld() const;
+    // The world rotation is worked out on first reading after a refresh: most refreshes are
+    // for a collider's position and scale under a moving boat, which never ask for it.
+    void RebuildRotation() const;
     const Quat& InverseRotation() const;
 
     GameObject& owner_;
@@ -107,6 +111,7 @@ private:
     std::uint64_t worldVersion_ = 0;
     mutable Vec3 worldPosition_{0, 0, 0};
     mutable Quat worldRotation_{1, 0, 0, 0};
+    mutable bool rotationStale_ = false;
     mutable Vec3 worldScale_{1, 1, 1};
     mutable Mat4 worldMatrix_{1};  // local to world, kept with the values above
     mutable Mat4 worldInverse_{1};  // world to local, worked out on first use after a refresh
