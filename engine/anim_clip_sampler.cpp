@@ -62,42 +62,33 @@ AnimTrackSample SampleAnimTrack(const AnimTrack& track, float time) {
 AnimTrackSample SampleAnimTrack(const AnimTrack& track, float time, AnimTrackCursor& cursor) {
     AnimTrackSample s;
     if ((s.hasPosition = !track.position.empty())) {
-        s.position = SampleAnimKeys(track.position, time, cursor.positionKey);
-        s.positionRepeats = cursor.hasPosition && SameBits(s.position, cursor.position);
-        cursor.position = s.position;
-        cursor.hasPosition = true;
-    }
-    if ((s.hasScale = !track.scale.empty())) {
-        s.scale = SampleAnimKeys(track.scale, time, cursor.scaleKey);
-        s.scaleRepeats = cursor.hasScale && SameBits(s.scale, cursor.scale);
-        cursor.scale = s.scale;
-        cursor.hasScale = true;
+        s.positionHolds = track.positionHolds;
+        s.position = s.positionHolds ? track.position.front().value : SampleAnimKeys(track.position, time, cursor.positionKey);
     }
     if ((s.hasRotation = !track.rotation.empty())) {
-        s.rotation = SampleAnimKeys(track.rotation, time, cursor.rotationKey);
-        if ((s.rotationRepeats = cursor.hasRotation && SameBits(s.rotation, cursor.euler))) {
-            s.rotationQuat = cursor.quat;
+        if ((s.rotationHolds = track.rotationHolds)) {
+            s.rotation = track.rotation.front().value;
+            s.rotationQuat = track.heldRotation;
         } else {
-            // Kept from registers: reading the new quaternion back from the cursor would wait
-            // on its store.
-            Quat q = Euler(s.rotation);
-            s.rotationQuat = q;
-            cursor.quat = q;
-            cursor.euler = s.rotation;
-            cursor.hasRotation = true;
+            s.rotation = SampleAnimKeys(track.rotation, time, cursor.rotationKey);
+            s.rotationQuat = Euler(s.rotation);
         }
+    }
+    if ((s.hasScale = !track.scale.empty())) {
+        s.scaleHolds = track.scaleHolds;
+        s.scale = s.scaleHolds ? track.scale.front().value : SampleAnimKeys(track.scale, time, cursor.scaleKey);
     }
     return s;
 }
 
 void ApplyAnimTrackSample(const AnimTrackSample& sample, float weight, Transform& target) {
     if (weight >= 1) {
-        // A new value is written straight away; a repeated one is most likely still there.
-        if (sample.hasPosition && (!sample.positionRepeats || !SameBits(sample.position, target.localPosition())))
+        // A moving value is written straight away: reading the target first would only wait.
+        if (sample.hasPosition && (!sample.positionHolds || !SameBits(sample.position, target.localPosition())))
             target.SetLocalPosition(sample.position);
-        if (sample.hasRotation && (!sample.rotationRepeats || !SameBits(sample.rotationQuat, target.localRotation())))
+        if (sample.hasRotation && (!sample.rotationHolds || !SameBits(sample.rotationQuat, target.localRotation())))
             target.SetLocalRotation(sample.rotationQuat);
-        if (sample.hasScale && (!sample.scaleRepeats || !SameBits(sample.scale, target.localScale())))
+        if (sample.hasScale && (!sample.scaleHolds || !SameBits(sample.scale, target.localScale())))
             target.SetLocalScale(sample.scale);
         return;
     }

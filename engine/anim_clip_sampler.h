@@ -11,26 +11,19 @@ namespace eng {
 // One track at one clip time; only the properties that have keys are set.
 struct AnimTrackSample {
     bool hasPosition = false, hasRotation = false, hasScale = false;
-    // The same bits as the track's last sample: only then is the target worth reading to
-    // see whether it still holds them.
-    bool positionRepeats = false, rotationRepeats = false, scaleRepeats = false;
+    // A property the track holds still: the target most likely has it already, so it is
+    // read and compared before it is written.
+    bool positionHolds = false, rotationHolds = false, scaleHolds = false;
     Vec3 position{0, 0, 0};
     Vec3 rotation{0, 0, 0};  // Euler degrees
     Quat rotationQuat{1, 0, 0, 0};  // Euler(rotation)
     Vec3 scale{1, 1, 1};
 };
 
-// What one animator keeps of a track between frames: the key segment each property was
-// last sampled in, where the next search starts, and the last values sampled (the Euler
-// rotation with its quaternion), so a pose that holds still costs no trigonometry and
-// moves nothing.
+// What one animator keeps of a track between frames: the key segment each property was last
+// sampled in, where the next search starts.
 struct AnimTrackCursor {
     std::uint32_t positionKey = 0, rotationKey = 0, scaleKey = 0;
-    bool hasPosition = false, hasRotation = false, hasScale = false;
-    Vec3 position{0, 0, 0};
-    Vec3 euler{0, 0, 0};
-    Vec3 scale{1, 1, 1};
-    Quat quat{1, 0, 0, 0};
 };
 
 // Clip time of a state time: wrapped for looping clips, held at the end otherwise.
@@ -42,7 +35,8 @@ Vec3 SampleAnimKeys(const std::vector<AnimKey>& keys, float time, std::uint32_t&
 AnimTrackSample SampleAnimTrack(const AnimTrack& track, float time);
 AnimTrackSample SampleAnimTrack(const AnimTrack& track, float time, AnimTrackCursor& cursor);
 // Writes a sample to a transform, blended from its current local values by `weight`. A value
-// the transform already holds to the bit is left alone, so a still pose marks nothing moved.
+// the transform already holds to the bit is left alone where that is likely (a held property,
+// a partial layer), so a still pose marks nothing moved.
 void ApplyAnimTrackSample(const AnimTrackSample& sample, float weight, Transform& target);
 
 }  // namespace eng

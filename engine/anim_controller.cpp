@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <iterator>
 
 #include "engine/anim_controller.h"
@@ -25,6 +27,58 @@ bool AnimParamTypeFromName(std::string_view name, AnimParamType& out) {
             return true;
         }
     return false;
+}
+
+namespace {
+
+bool SameBits(const Vec3& a, const Vec3& b) { return std::memcmp(&a, &b, sizeof(Vec3)) == 0; }
+
+// Every sample of these keys is the first key's value to the bit: outside the keys it is an
+// end key, and between two equal keys a + (b - a) * f is a + 0, which is a itself unless a
+// component is -0 (it comes out +0) or not finite.
+bool KeysHold(const std::vector<AnimKey>& keys) {
+    if (keys.empty()) return false;
+    const Vec3& first = keys.front().value;
+    for (const AnimKey& k : keys)
+        if (!SameBits(k.value, first)) return false;
+    if (keys.size() == 1) return true;
+    for (int i = 0; i < 3; ++i)
+        if (!std::isfinite(first[i]) || (first[i] == 0 && std::signbit(first[i]))) return false;
+    return true;
+}
+
+}  // namespace
+
+void AnimatorController::PrepareForPlay() {
+    for (AnimClip& clip : clips)
+        for (AnimTrack& track : clip.tracks) {
+            track.positionHolds = KeysHold(track.position);
+            track.scaleHolds = KeysHold(track.scale);
+            if ((track.rotationHolds = KeysHold(track.rotation))) track.heldRotation = Euler(track.rotation.front().value);
+        }
+    OrderTransitionChecks();
+}
+
+void AnimatorController::OrderTransitionChecks() {
+    for (AnimLayer& layer : layers) {
+        layer.checkOrder.clear();
+        for (std::size_t s = 0; s < layer.states.size(); ++s) {
+            AnimState& state = layer.states[s];
+            state.firstCheck = static_cast<std::uint32_t>(layer.checkOrder.size());
+            const int self = static_cast<int>(s);
+            for (std::size_t t = 0; t < layer.transitions.size(); ++t) {
+                const AnimTransition& tr = layer.transitions[t];
+                if (tr.from == kAnyState && (tr.to != self || tr.canTransitionToSelf))
+                    layer.checkOrder.push_back(static_cast<std::uint32_t>(t));
+            }
+            for (std::size_t t = 0; t < layer.transitions.size(); ++t)
+                if (layer.transitions[t].from == self) layer.checkOrder.push_back(static_cast<std::uint32_t>(t));
+            state.checkCount = static_cast<std::uint32_t>(layer.checkOrder.size()) - state.firstCheck;
+            state.checksExitTime = false;
+            for (std::size_t k = state.firstCheck; k < layer.checkOrder.size(); ++k)
+                state.checksExitTime = state.checksExitTime || layer.transitions[layer.checkOrder[k]].hasExitTime;
+        }
+    }
 }
 
 int AnimatorController::FindParameter(std::string_view name) const {

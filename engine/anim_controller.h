@@ -136,6 +136,10 @@ struct AnimKey {
 struct AnimTrack {
     std::string path;
     std::vector<AnimKey> position, rotation, scale;  // rotation: Euler degrees
+    // Worked out at load: a property whose every sample is its first key to the bit, and
+    // the quaternion of a rotation that holds so.
+    bool positionHolds = false, rotationHolds = false, scaleHolds = false;
+    Quat heldRotation{1, 0, 0, 0};
 };
 
 struct AnimClip {
@@ -153,6 +157,9 @@ struct AnimState {
     int clip = -1;  // -1: empty state
     float speed = 1;
     int speedParameter = -1;
+    // Its range of the layer's checkOrder, and whether one of those waits for an exit time.
+    std::uint32_t firstCheck = 0, checkCount = 0;
+    bool checksExitTime = false;
 };
 
 struct AnimLayer {
@@ -161,6 +168,9 @@ struct AnimLayer {
     int defaultState = 0;
     std::vector<AnimState> states;
     std::vector<AnimTransition> transitions;
+    // Per state, the transitions that may leave it in the order they are checked: those from
+    // Any State (less those back to it that may not), then its own, each in file order.
+    std::vector<std::uint32_t> checkOrder;
 };
 
 // A parsed controller; shared by every animator that uses it and never changed after load,
@@ -174,6 +184,10 @@ public:
     std::vector<std::string> functions;  // distinct event function names
     std::size_t trackCount = 0;          // tracks of all clips
 
+    // Works out what the frame step reads (each layer's checkOrder, the tracks' held
+    // properties); the parser calls it once the controller is whole.
+    void PrepareForPlay();
+
     int FindParameter(std::string_view name) const;                       // -1 if none
     int FindState(int layer, std::string_view name) const;                // -1 if none
     float StateLength(const AnimState& state) const;                      // seconds
@@ -184,6 +198,8 @@ public:
     void WarnNoReceiverOnce(int function, std::string_view objectName) const;
 
 private:
+    void OrderTransitionChecks();
+
     mutable std::vector<std::string> warnedParameters_;
     mutable std::vector<bool> warnedFunctions_;
 };

@@ -465,7 +465,9 @@ AnimatorControllerParse ParseAnimatorController(std::string_view text, const std
     auto controller = std::make_shared<AnimatorController>();
     controller->path = resourcePath.empty() ? file : std::string(resourcePath);
     ControllerParser(file, *controller, result.errors).Parse(root);
-    if (result.errors.empty()) result.controller = std::move(controller);
+    if (!result.errors.empty()) return result;
+    controller->PrepareForPlay();
+    result.controller = std::move(controller);
     return result;
 }
 

@@ -1,6 +1,8 @@
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "engine/anim_state_machine.h"
 
@@ -20,6 +22,7 @@ constexpr double kMaxLoopsPerFrame = 8;
 
 void AnimatorStateMachine::Reset(const AnimatorController& controller) {
     controller_ = &controller;
+    ++parameterVersion_;
     parameters_.resize(controller.parameters.size());
     for (std::size_t i = 0; i < parameters_.size(); ++i) parameters_[i] = controller.parameters[i].defaultValue;
     layers_.assign(controller.layers.size(), LayerRun{});
@@ -27,6 +30,27 @@ void AnimatorStateMachine::Reset(const AnimatorController& controller) {
         layers_[i].state = controller.layers[i].defaultState;
         layers_[i].weight = controller.layers[i].weight;
     }
+}
+
+void AnimatorStateMachine::SetBool(int index, bool value) {
+    bool& b = parameters_[static_cast<std::size_t>(index)].b;
+    if (b == value) return;
+    b = value;
+    ++parameterVersion_;
+}
+
+void AnimatorStateMachine::SetFloat(int index, float value) {
+    float& f = parameters_[static_cast<std::size_t>(index)].f;
+    if (std::bit_cast<std::uint32_t>(f) == std::bit_cast<std::uint32_t>(value)) return;
+    f = value;
+    ++parameterVersion_;
+}
+
+void AnimatorStateMachine::SetInt(int index, int value) {
+    int& i = parameters_[static_cast<std::size_t>(index)].i;
+    if (i == value) return;
+    i = value;
+    ++parameterVersion_;
 }
 
 float AnimatorStateMachine::NormalizedTime(int layerIndex) const {
@@ -57,15 +81,8 @@ int WholeConditionValue(float value) {
 
 }  // namespace
 
-bool AnimatorStateMachine::ConditionHolds(const AnimCondition& c) const {
+bool AnimatorStateMachine::NumberConditionHolds(const AnimCondition& c) const {
     const AnimParamValue& v = parameter(c.parameter);
-    // Bool conditions (most of them) need neither the parameter's type nor a whole value.
-    switch (c.mode) {
-        case AnimConditionMode::True:
-        case AnimConditionMode::Trigger: return v.b;
-        case AnimConditionMode::False: return !v.b;
-        default: break;
-    }
     bool isFloat = controller_->parameters[static_cast<std::size_t>(c.parameter)].type == AnimParamType::Float;
     int whole = WholeConditionValue(c.value);
     switch (c.mode) {
@@ -91,15 +108,9 @@ bool AnimatorStateMachine::ExitTimeReached(const AnimTransition& t, const AnimSt
     return run.justEntered ? point >= before - eps : point > before + eps;
 }
 
-bool AnimatorStateMachine::TransitionReady(const AnimTransition& t, const AnimState& state, const LayerRun& run) const {
-    for (const AnimCondition& c : t.conditions)
-        if (!ConditionHolds(c)) return false;
-    return ExitTimeReached(t, state, run);
-}
-
 void AnimatorStateMachine::Fire(const AnimTransition& t, LayerRun& run) {
     for (const AnimCondition& c : t.conditions)
-        if (c.mode == AnimConditionMode::Trigger) parameter(c.parameter).b = false;
+        if (c.mode == AnimConditionMode::Trigger) SetBool(c.parameter, false);
     run.state = t.to;
     run.time = run.previousTime = 0;
     run.justEntered = true;
@@ -108,20 +119,21 @@ void AnimatorStateMachine::Fire(const AnimTransition& t, LayerRun& run) {
 void AnimatorStateMachine::EvaluateTransitions(int layerIndex) {
     const AnimLayer& layer = controller_->layers[static_cast<std::size_t>(layerIndex)];
     LayerRun& run = layers_[static_cast<std::size_t>(layerIndex)];
+    if (run.settledAt == parameterVersion_ && run.settledState == run.state && !parametersExposed_) return;
     const AnimState& state = layer.states[static_cast<std::size_t>(run.state)];
-    for (const AnimTransition& t : layer.transitions) {
-        if (t.from != kAnyState || (t.to == run.state && !t.canTransitionToSelf)) continue;
-        if (TransitionReady(t, state, run)) return Fire(t, run);
+    const std::uint32_t* check = layer.checkOrder.data() + state.firstCheck;
+    for (const std::uint32_t* end = check + state.checkCount; check != end; ++check) {
+        const AnimTransition& t = layer.transitions[*check];
+        if (ConditionsHold(t) && ExitTimeReached(t, state, run)) return Fire(t, run);
     }
-    for (const AnimTransition& t : layer.transitions) {
-        if (t.from != run.state) continue;
-        if (TransitionReady(t, state, run)) return Fire(t, run);
+    if (!state.checksExitTime) {
+        run.settledState = run.state;
+        run.settledAt = parameterVersion_;
     }
 }
 
-void AnimatorStateMachine::CollectEvents(int layerIndex, const LayerRun& run, std::vector<AnimFiredEvent>& fired) const {
-    const AnimState& state =
-        controller_->layers[static_cast<std::size_t>(layerIndex)].states[static_cast<std::size_t>(run.state)];
+void AnimatorStateMachine::CollectEvents(int layerIndex, const AnimState& state, const LayerRun& run,
+                                         std::vector<AnimFiredEvent>& fired) const {
     if (state.clip < 0) return;
     const AnimClip& clip = controller_->clips[static_cast<std::size_t>(state.clip)];
     if (clip.events.empty()) return;
@@ -147,11 +159,12 @@ void AnimatorStateMachine::Advance(float deltaTime, std::vector<AnimFiredEvent>&
         EvaluateTransitions(i);
         LayerRun& run = layers_[static_cast<std::size_t>(i)];
         const AnimState& state = controller_->layers[static_cast<std::size_t>(i)].states[static_cast<std::size_t>(run.state)];
-        float rate = state.speed * (state.speedParameter >= 0 ? parameter(state.speedParameter).f : 1.0f);
+        const float factor = state.speedParameter >= 0 ? std::as_const(*this).parameter(state.speedParameter).f : 1.0f;
+        float rate = state.speed * factor;
         if (!(rate > 0)) rate = 0;  // time never runs backwards (nor on NaN)
         run.previousTime = run.time;
         run.time += static_cast<double>(deltaTime > 0 ? deltaTime : 0) * rate;
-        if (run.weight > 0) CollectEvents(i, run, fired);
+        if (run.weight > 0) CollectEvents(i, state, run, fired);
         run.justEntered = false;
     }
 }

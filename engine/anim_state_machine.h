@@ -1,5 +1,6 @@
 #pragma once
 // The running state of one animator controller, apart from any scene object.
+#include <cstdint>
 #include <vector>
 
 #include "engine/anim_controller.h"
@@ -23,14 +24,27 @@ public:
         double previousTime = 0;  // before the last advance; equals `time` on entry
         bool justEntered = true;  // the next advance also fires events at the entry time
         float weight = 1;
+        // Checked in `settledState` at parameter version `settledAt` and nothing was ready:
+        // with no exit time to wait for, nothing can be until a parameter or the state changes.
+        int settledState = -1;
+        std::uint64_t settledAt = 0;
         AnimLoopClock clock;  // the clip time of `time`, for whoever samples the clip
     };
 
     void Reset(const AnimatorController& controller);
     const AnimatorController* controller() const { return controller_; }
 
-    AnimParamValue& parameter(int index) { return parameters_[static_cast<std::size_t>(index)]; }
     const AnimParamValue& parameter(int index) const { return parameters_[static_cast<std::size_t>(index)]; }
+    // Writing a parameter: a change lets every layer's transitions be checked again.
+    void SetBool(int index, bool value);
+    void SetFloat(int index, float value);
+    void SetInt(int index, int value);
+    // For tests and tools that write values in place: a reference may be kept and written at
+    // any time, so from then on this machine checks every transition every frame.
+    AnimParamValue& parameter(int index) {
+        parametersExposed_ = true;
+        return parameters_[static_cast<std::size_t>(index)];
+    }
 
     int layerCount() const { return static_cast<int>(layers_.size()); }
     LayerRun& layer(int index) { return layers_[static_cast<std::size_t>(index)]; }
@@ -42,15 +56,32 @@ public:
     void Advance(float deltaTime, std::vector<AnimFiredEvent>& fired);
 
 private:
-    bool ConditionHolds(const AnimCondition& c) const;
+    // Bool conditions (most of them) need neither the parameter's type nor a whole value:
+    // checked inline, numbers apart.
+    bool ConditionHolds(const AnimCondition& c) const {
+        switch (c.mode) {
+            case AnimConditionMode::True:
+            case AnimConditionMode::Trigger: return parameter(c.parameter).b;
+            case AnimConditionMode::False: return !parameter(c.parameter).b;
+            default: return NumberConditionHolds(c);
+        }
+    }
+    bool NumberConditionHolds(const AnimCondition& c) const;
     bool ExitTimeReached(const AnimTransition& t, const AnimState& state, const LayerRun& run) const;
-    bool TransitionReady(const AnimTransition& t, const AnimState& state, const LayerRun& run) const;
+    bool ConditionsHold(const AnimTransition& t) const {
+        for (const AnimCondition& c : t.conditions)
+            if (!ConditionHolds(c)) return false;
+        return true;
+    }
     void Fire(const AnimTransition& t, LayerRun& run);
     void EvaluateTransitions(int layerIndex);
-    void CollectEvents(int layerIndex, const LayerRun& run, std::vector<AnimFiredEvent>& fired) const;
+    void CollectEvents(int layerIndex, const AnimState& state, const LayerRun& run,
+                       std::vector<AnimFiredEvent>& fired) const;
 
     const AnimatorController* controller_ = nullptr;
     std::vector<AnimParamValue> parameters_;
+    std::uint64_t parameterVersion_ = 1;  // moves on whenever a parameter changes
+    bool parametersExposed_ = false;
     std::vector<LayerRun> layers_;
 };
 

@@ -1,3 +1,5 @@
+#include <utility>
+
 #include "engine/anim_clip_sampler.h"
 #include "engine/anim_controller.h"
 #include "engine/anim_state_machine.h"
@@ -85,31 +87,31 @@ int Animator::Parameter(std::string_view name, AnimParamType type) {
 }
 
 void Animator::SetBool(std::string_view name, bool value) {
-    if (int i = Parameter(name, AnimParamType::Bool); i >= 0) machine_->parameter(i).b = value;
+    if (int i = Parameter(name, AnimParamType::Bool); i >= 0) machine_->SetBool(i, value);
 }
 void Animator::SetFloat(std::string_view name, float value) {
-    if (int i = Parameter(name, AnimParamType::Float); i >= 0) machine_->parameter(i).f = value;
+    if (int i = Parameter(name, AnimParamType::Float); i >= 0) machine_->SetFloat(i, value);
 }
 void Animator::SetInteger(std::string_view name, int value) {
-    if (int i = Parameter(name, AnimParamType::Int); i >= 0) machine_->parameter(i).i = value;
+    if (int i = Parameter(name, AnimParamType::Int); i >= 0) machine_->SetInt(i, value);
 }
 void Animator::SetTrigger(std::string_view name) {
-    if (int i = Parameter(name, AnimParamType::Trigger); i >= 0) machine_->parameter(i).b = true;
+    if (int i = Parameter(name, AnimParamType::Trigger); i >= 0) machine_->SetBool(i, true);
 }
 void Animator::ResetTrigger(std::string_view name) {
-    if (int i = Parameter(name, AnimParamType::Trigger); i >= 0) machine_->parameter(i).b = false;
+    if (int i = Parameter(name, AnimParamType::Trigger); i >= 0) machine_->SetBool(i, false);
 }
 bool Animator::GetBool(std::string_view name) {
     int i = Parameter(name, AnimParamType::Bool);
-    return i >= 0 && machine_->parameter(i).b;
+    return i >= 0 && std::as_const(*machine_).parameter(i).b;
 }
 float Animator::GetFloat(std::string_view name) {
     int i = Parameter(name, AnimParamType::Float);
-    return i >= 0 ? machine_->parameter(i).f : 0.0f;
+    return i >= 0 ? std::as_const(*machine_).parameter(i).f : 0.0f;
 }
 int Animator::GetInteger(std::string_view name) {
     int i = Parameter(name, AnimParamType::Int);
-    return i >= 0 ? machine_->parameter(i).i : 0;
+    return i >= 0 ? std::as_const(*machine_).parameter(i).i : 0;
 }
 
 int Animator::layerCount() { return EnsureLoaded() ? machine_->layerCount() : 0; }
@@ -170,11 +172,10 @@ void Animator::Advance(float deltaTime) {
     DispatchEvents();
 }
 
-Transform* Animator::TrackTarget(const AnimTrack& track, AnimTrackRun& kept) {
+Transform* Animator::TrackTarget(const AnimTrack& track, AnimTrackRun& kept, std::uint64_t version) {
     // A child may be destroyed, moved or replaced at any time: a kept target is used only
     // while no object was re-parented or destroyed since it was found. (Objects are named
     // when they are made; renaming one in play is not a hierarchy change.)
-    const std::uint64_t version = world().core().hierarchyVersion() + 1;  // 0 is "never looked up"
     if (kept.version == version) return kept.target;
     kept.target = transform().Find(track.path);
     kept.version = version;
@@ -189,6 +190,8 @@ void Animator::PrepareTrackTargets() {
 
 void Animator::ApplyTracks() {
     if (targetsFor_ != loaded_.get()) PrepareTrackTargets();
+    // Writing transforms changes no hierarchy: one reading serves every track.
+    const std::uint64_t version = world().core().hierarchyVersion() + 1;  // 0 is "never looked up"
     for (int l = 0; l < machine_->layerCount(); ++l) {
         AnimatorStateMachine::LayerRun& run = machine_->layer(l);
         if (run.weight <= 0) continue;
@@ -199,7 +202,7 @@ void Animator::ApplyTracks() {
         for (std::size_t k = 0; k < clip.tracks.size(); ++k) {
             const AnimTrack& track = clip.tracks[k];
             AnimTrackRun& trackRun = tracks_[clip.firstTrack + k];
-            Transform* target = TrackTarget(track, trackRun);
+            Transform* target = TrackTarget(track, trackRun, version);
             if (!target) {
                 if (!warnedTrack_) {
                     warnedTrack_ = true;

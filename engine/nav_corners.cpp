@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <tuple>
 
 #include "engine/nav_mesh_impl.h"
 
@@ -87,19 +88,55 @@ struct CornerList {
     }
 };
 
-// The funnel: the apex moves to a side's end whenever the next edge crosses over that side.
+// The funnel: from the apex, the sides reach to the ends of the edges crossed so far.
+struct Funnel {
+    struct Side {
+        Vec3 end{0, 0, 0};
+        int index = 0;       // the edge it ends on
+        bool isEnd = false;  // it ends on the corridor's end
+    };
+    Vec3 apex{0, 0, 0};
+    int apexIndex = 0;
+    Side sides[2];  // right, left
+};
+constexpr int kRight = 0, kLeft = 1;
+
+enum class Narrowing { Kept, Corner, Done };
+
+// Brings one side in to `point`, the next edge's end on that side (`sign` +1 for the right,
+// -1 for the left: the same test seen in a mirror). When it would cross over the other side,
+// the other side's end is the next corner and the funnel opens again from there.
+Narrowing Narrow(Funnel& f, int side, float sign, const Vec3& point, int edge, bool last, CornerList& list) {
+    Funnel::Side& mine = f.sides[side];
+    Funnel::Side& other = f.sides[1 - side];
+    if (!(sign * dtTriArea2D(Ptr(f.apex), Ptr(mine.end), Ptr(point)) <= 0.0f)) return Narrowing::Kept;
+    if (dtVequal(Ptr(f.apex), Ptr(mine.end)) || sign * dtTriArea2D(Ptr(f.apex), Ptr(other.end), Ptr(point)) > 0.0f) {
+        mine.end = point;
+        mine.index = edge;
+        mine.isEnd = last;
+        return Narrowing::Kept;
+    }
+    f.apex = other.end;
+    f.apexIndex = other.index;
+    if (!list.Add(f.apex, other.isEnd ? DT_STRAIGHTPATH_END : 0)) return Narrowing::Done;
+    // Both sides start at the new apex; which end each last reached is kept, as Detour does.
+    mine.end = other.end = f.apex;
+    mine.index = other.index = f.apexIndex;
+    return Narrowing::Corner;
+}
+
 // Returns with the corners so far when the list fills up or a missing edge cuts the corridor.
 bool Pull(const dtNavMeshQuery& query, const Vec3& start, const NavPath& path, const NavPortals& kept,
           CornerList& list) {
     if (!list.Add(start, DT_STRAIGHTPATH_START)) return true;
     const int n = path.polyCount;
     if (n > 1) {
-        Vec3 apex = start, leftEnd = start, rightEnd = start;
-        int apexIndex = 0, leftIndex = 0, rightIndex = 0;
-        bool leftIsEnd = false, rightIsEnd = false;  // the side's end is the corridor's end
+        Funnel f;
+        f.apex = f.sides[kRight].end = f.sides[kLeft].end = start;
         for (int i = 0; i < n; ++i) {
-            Vec3 left, right;
             const bool last = i + 1 >= n;
+            const Vec3* left = &kept.endOnMesh;
+            const Vec3* right = &kept.endOnMesh;
             if (!last) {
                 if (i >= kept.portalCount) {
                     // The corridor breaks after polygon i: end on it, short of the goal.
@@ -109,45 +146,18 @@ bool Pull(const dtNavMeshQuery& query, const Vec3& start, const NavPath& path, c
                     list.Add(end, 0);
                     return true;
                 }
-                left = kept.left[i];
-                right = kept.right[i];
+                left = &kept.left[i];
+                right = &kept.right[i];
                 // Starting right on the first edge: it is already crossed.
                 float t = 0;
-                if (i == 0 && dtDistancePtSegSqr2D(Ptr(apex), Ptr(left), Ptr(right), t) < dtSqr(0.001f)) continue;
-            } else {
-                left = right = kept.endOnMesh;
+                if (i == 0 && dtDistancePtSegSqr2D(Ptr(f.apex), Ptr(*left), Ptr(*right), t) < dtSqr(0.001f)) continue;
             }
-
-            if (dtTriArea2D(Ptr(apex), Ptr(rightEnd), Ptr(right)) <= 0.0f) {
-                if (dtVequal(Ptr(apex), Ptr(rightEnd)) || dtTriArea2D(Ptr(apex), Ptr(leftEnd), Ptr(right)) > 0.0f) {
-                    rightEnd = right;
-                    rightIsEnd = last;
-                    rightIndex = i;
-                } else {
-                    // Crossed over the left side: its end is a corner.
-                    apex = leftEnd;
-                    apexIndex = leftIndex;
-                    if (!list.Add(apex, leftIsEnd ? DT_STRAIGHTPATH_END : 0)) return true;
-                    leftEnd = rightEnd = apex;
-                    leftIndex = rightIndex = apexIndex;
-                    i = apexIndex;
-                    continue;
-                }
-            }
-
-            if (dtTriArea2D(Ptr(apex), Ptr(leftEnd), Ptr(left)) >= 0.0f) {
-                if (dtVequal(Ptr(apex), Ptr(leftEnd)) || dtTriArea2D(Ptr(apex), Ptr(rightEnd), Ptr(left)) < 0.0f) {
-                    leftEnd = left;
-                    leftIsEnd = last;
-                    leftIndex = i;
-                } else {
-                    apex = rightEnd;
-                    apexIndex = rightIndex;
-                    if (!list.Add(apex, rightIsEnd ? DT_STRAIGHTPATH_END : 0)) return true;
-                    leftEnd = rightEnd = apex;
-                    leftIndex = rightIndex = apexIndex;
-                    i = apexIndex;
-                    continue;
+            for (const auto& [side, sign, point] : {std::tuple{kRight, 1.0f, right}, std::tuple{kLeft, -1.0f, left}}) {
+                const Narrowing step = Narrow(f, side, sign, *point, i, last, list);
+                if (step == Narrowing::Done) return true;
+                if (step == Narrowing::Corner) {
+                    i = f.apexIndex;
+                    break;
                 }
             }
         }

@@ -21,6 +21,13 @@ Quat RotateTowards(const Quat& from, const Quat& to, float maxDegrees) {
     return glm::slerp(from, to, maxDegrees / angle);
 }
 
+// Turns the object toward where it is heading, when it is moving.
+void TurnToward(Transform& t, const Vec3& velocity, float maxDegrees) {
+    const Vec3 flat(velocity.x, 0, velocity.z);
+    if (SqrMagnitude(flat) < 1e-6f) return;
+    t.SetRotation(RotateTowards(t.rotation(), LookRotation(flat), maxDegrees));
+}
+
 bool SameBits(const Vec3& a, const Vec3& b) { return std::memcmp(&a, &b, sizeof(Vec3)) == 0; }
 
 }  // namespace
@@ -119,6 +126,9 @@ void NavMeshAgent::Simulate(float dt) {
 
 void NavMeshAgent::ApplyToTransform(float dt) {
     if (!surface_ || !motion_.placed()) return;
+    // Turned first: neither write changes what the other sets, and the place read back below
+    // then works the object's world matrix out once for both.
+    if (updateRotation && dt > 0) TurnToward(transform(), motion_.velocity(), angularSpeed * dt);
     const Vec3 target = motion_.location().position + Vec3(0, baseOffset, 0);
     if (!hasWritten_ || !SameBits(target, writtenTarget_) || transform().worldVersion() != writtenVersion_) {
         transform().SetPosition(target);
@@ -127,12 +137,8 @@ void NavMeshAgent::ApplyToTransform(float dt) {
         writtenVersion_ = transform().worldVersion();
         hasWritten_ = true;
     }
-    if (!updateRotation || dt <= 0) return;
-    const Vec3 v = motion_.velocity();
-    const Vec3 flat(v.x, 0, v.z);
-    if (SqrMagnitude(flat) < 1e-6f) return;
-    transform().SetRotation(RotateTowards(transform().rotation(), LookRotation(flat), angularSpeed * dt));
 }
+
 
 void NavMeshAgent::OnEnable() {
     service_ = &world().Service<NavigationService>();

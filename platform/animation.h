@@ -67,7 +67,7 @@ private:
     bool ValidLayer(int layer);
     void PrepareTrackTargets();
     void ApplyTracks();
-    Transform* TrackTarget(const AnimTrack& track, AnimTrackRun& kept);
+    Transform* TrackTarget(const AnimTrack& track, AnimTrackRun& kept, std::uint64_t hierarchyVersion);
     void DispatchEvents();
 
     std::shared_ptr<const AnimatorController> loaded_;

@@ -23,7 +23,12 @@ void FOVScaler::Apply() {
     if (isVirtualCamera || !cam) return;
     const float aspect = cam->aspect();
     if (!(aspect > 0)) return;
-    cam->fieldOfView = VerticalFieldOfView(aspect);
+    if (aspect != keptAspect_ || defaultFOV != keptDefaultFOV_) {
+        keptFOV_ = VerticalFieldOfView(aspect);
+        keptAspect_ = aspect;
+        keptDefaultFOV_ = defaultFOV;
+    }
+    cam->fieldOfView = keptFOV_;
 }
 
 void FOVScaler::Start() {

@@ -22,4 +22,9 @@ public:
 private:
     eng::Camera* cam = nullptr;
     float defaultAspect = 0.5625f;
+    // The last angle worked out and what it came from: a window keeps its shape for long
+    // stretches, and the trigonometry need not run again for the same screen.
+    float keptAspect_ = 0;
+    float keptDefaultFOV_ = 0;
+    float keptFOV_ = 0;
 };

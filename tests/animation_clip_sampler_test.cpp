@@ -129,6 +129,43 @@ TEST(AnimationClipSampling, LoopClockWrapsExactlyAsFmodWouldOverLongRuns) {
     EXPECT_EQ(clock.ClipTime(once, -1.0), 0.0f);
 }
 
+// A property found at load to hold still is not sampled at all: it must be what sampling
+// would give, to the bit, at every time. Equal keys of -0 interpolate to +0, so they do not hold.
+TEST(AnimationClipSampling, HeldPropertiesAreWhatSamplingGivesToTheBit) {
+    auto parse = eng::ParseAnimatorController(R"({
+      "clips": [{"name": "C", "length": 1, "loop": true, "tracks": [
+        {"path": "A", "position": [[0, -0.0, 1, 0], [1, -0.0, 1, 0]], "rotation": [[0, 0, 30, 0], [1, 0, 30, 0]],
+         "scale": [[0.5, 2, 2, 2]]},
+        {"path": "B", "position": [[0.2, -0.0, 5, 1]], "rotation": [[0, 0, 30, 0], [1, 0, 31, 0]],
+         "scale": [[0, 1, 1, 1], [0.5, 1, 1, 1], [1, 1, 1, 1]]}]}],
+      "layers": [{"name": "L", "states": [{"name": "S", "clip": "C"}]}]
+    })", "held.json");
+    ASSERT_TRUE(parse.errors.empty()) << parse.errors.front();
+    const std::vector<eng::AnimTrack>& tracks = parse.controller->clips[0].tracks;
+    struct Held {
+        bool position, rotation, scale;
+    };
+    const Held expected[] = {{false, true, true}, {true, false, true}};
+    auto bits = [](const eng::Vec3& v) {
+        return std::vector<std::uint32_t>{std::bit_cast<std::uint32_t>(v.x), std::bit_cast<std::uint32_t>(v.y),
+                                          std::bit_cast<std::uint32_t>(v.z)};
+    };
+    for (std::size_t i = 0; i < tracks.size(); ++i) {
+        const eng::AnimTrack& track = tracks[i];
+        EXPECT_EQ(track.positionHolds, expected[i].position) << track.path;
+        EXPECT_EQ(track.rotationHolds, expected[i].rotation) << track.path;
+        EXPECT_EQ(track.scaleHolds, expected[i].scale) << track.path;
+        eng::AnimTrackCursor cursor;
+        for (float t = -0.25f; t <= 1.25f; t += 0.0625f) {
+            eng::AnimTrackSample s = eng::SampleAnimTrack(track, t, cursor);
+            EXPECT_EQ(bits(s.position), bits(eng::SampleAnimKeys(track.position, t))) << track.path << " t=" << t;
+            EXPECT_EQ(bits(s.rotation), bits(eng::SampleAnimKeys(track.rotation, t))) << track.path << " t=" << t;
+            EXPECT_EQ(s.rotationQuat, eng::Euler(eng::SampleAnimKeys(track.rotation, t))) << track.path << " t=" << t;
+            EXPECT_EQ(bits(s.scale), bits(eng::SampleAnimKeys(track.scale, t))) << track.path << " t=" << t;
+        }
+    }
+}
+
 TEST(AnimationClipSampling, OnlyKeyedPropertiesAreSampled) {
     eng::AnimTrack track;
     track.scale = {{0, {2, 2, 2}}};

@@ -2,7 +2,11 @@
 // and which clip events are due on which frame.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
+#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/anim_controller.h"
@@ -324,6 +328,82 @@ TEST(AnimationStateMachine, ResetGoesBackToDefaults) {
     EXPECT_FALSE(m.Param("walk").b);
     EXPECT_FLOAT_EQ(m.Param("speed").f, 1);
     EXPECT_FLOAT_EQ(m.machine.NormalizedTime(0), 0);
+}
+
+// Layers skip checking their transitions while no parameter has changed since nothing was
+// ready. Driven by the setters, a machine must run exactly as one written through references
+// (which checks everything every frame), whatever the parameters do: two layers sharing a
+// trigger, exit times, Any State, numbers, and writes that change nothing.
+TEST(AnimationStateMachine, SkippingSettledLayersChangesNothing) {
+    const char* json = R"({
+      "parameters": [{"name": "walk", "type": "bool"}, {"name": "speed", "type": "float", "default": 1},
+                     {"name": "count", "type": "int"}, {"name": "hit", "type": "trigger"}],
+      "clips": [{"name": "Loop", "length": 0.5, "loop": true, "events": [{"time": 0.25, "function": "Step"}]},
+                {"name": "Once", "length": 0.3, "events": [{"time": 0.1, "function": "Swing"}]}],
+      "layers": [
+        {"name": "Walk", "states": [{"name": "Stand"}, {"name": "Walk", "clip": "Loop", "speedParameter": "speed"},
+                                    {"name": "Hit", "clip": "Once"}],
+         "transitions": [{"from": "Stand", "to": "Walk", "conditions": [{"parameter": "walk"}]},
+                         {"from": "Walk", "to": "Stand", "conditions": [{"parameter": "walk", "mode": "false"}]},
+                         {"from": "Any State", "to": "Hit", "conditions": [{"parameter": "hit"}]},
+                         {"from": "Hit", "to": "Stand", "exitTime": 1}]},
+        {"name": "Count", "states": [{"name": "Low"}, {"name": "High", "clip": "Loop"}, {"name": "Fast", "clip": "Once"}],
+         "transitions": [{"from": "Low", "to": "High", "conditions": [{"parameter": "count", "mode": "greater", "value": 2}]},
+                         {"from": "High", "to": "Low", "conditions": [{"parameter": "count", "mode": "less", "value": 1}]},
+                         {"from": "Any State", "to": "Fast", "conditions": [{"parameter": "speed", "mode": "greater", "value": 1.5},
+                                                                           {"parameter": "hit"}]},
+                         {"from": "Fast", "to": "Low", "conditions": [{"parameter": "speed", "mode": "less", "value": 1.5}]}]}]
+    })";
+    Machine settling(json), checking(json);
+    const int walk = settling.controller->FindParameter("walk"), speed = settling.controller->FindParameter("speed"),
+              count = settling.controller->FindParameter("count"), hit = settling.controller->FindParameter("hit");
+    eng::AnimParamValue* written[4];
+    for (int p = 0; p < 4; ++p) written[p] = &checking.machine.parameter(p);  // kept and written later
+    std::mt19937 random(11);
+    int transitions = 0;
+    for (int frame = 0; frame < 4000; ++frame) {
+        switch (random() % 12) {  // most frames change nothing, as in play
+            case 0: {
+                bool b = random() % 2;
+                settling.machine.SetBool(walk, b);
+                written[walk]->b = b;
+                break;
+            }
+            case 1: {
+                float f = static_cast<float>(random() % 5) * 0.5f;
+                settling.machine.SetFloat(speed, f);
+                written[speed]->f = f;
+                break;
+            }
+            case 2: {
+                int i = static_cast<int>(random() % 5) - 1;
+                settling.machine.SetInt(count, i);
+                written[count]->i = i;
+                break;
+            }
+            case 3:
+                settling.machine.SetBool(hit, true);
+                written[hit]->b = true;
+                break;
+            default: break;
+        }
+        std::vector<int> before = {settling.machine.layer(0).state, settling.machine.layer(1).state};
+        settling.Advance();
+        checking.Advance();
+        for (int l = 0; l < 2; ++l) {
+            ASSERT_EQ(settling.State(l), checking.State(l)) << "layer " << l << " frame " << frame;
+            ASSERT_EQ(std::bit_cast<std::uint64_t>(settling.machine.layer(l).time),
+                      std::bit_cast<std::uint64_t>(checking.machine.layer(l).time)) << "layer " << l << " frame " << frame;
+            transitions += settling.machine.layer(l).state != before[static_cast<std::size_t>(l)];
+        }
+        ASSERT_EQ(std::as_const(settling.machine).parameter(hit).b, written[hit]->b) << "frame " << frame;
+    }
+    ASSERT_EQ(settling.log.size(), checking.log.size());
+    for (std::size_t i = 0; i < settling.log.size(); ++i) {
+        EXPECT_EQ(settling.log[i].function, checking.log[i].function);
+        EXPECT_EQ(settling.log[i].advance, checking.log[i].advance);
+    }
+    EXPECT_GT(transitions, 200) << "the sequence should move both layers about";
 }
 
 }  // namespace

@@ -255,6 +255,17 @@ TEST_F(FieldOfView, ARepeatingScalerFollowsAResizedScreen) {
     }
 }
 
+TEST_F(FieldOfView, ARepeatingScalerFollowsADefaultChangedInPlay) {
+    MakeCamera();
+    scaler->updateInEditor = true;
+    camera->SetAspect(9.0f / 16);
+    Step();
+    EXPECT_NEAR(camera->fieldOfView, 60.0f, 0.01f);
+    scaler->defaultFOV = 50;  // the inspector's change, the screen as it was
+    Step();
+    EXPECT_NEAR(camera->fieldOfView, glm::degrees(2 * std::atan(std::tan(glm::radians(50.0f) / 2) / 0.5625f)), 0.01f);
+}
+
 // ---------------------------------------------------------------- followers
 
 TEST_F(CameraRig, TheStorageLabelEasesTowardTheAvatarsHeadOnScreen) {

@@ -42,7 +42,8 @@ void ButtonClick::Update() {
     const float step = scaleSpeed * eng::Time::unscaledDeltaTime();
     eng::Vec3 scale = transform().localScale();
     for (int axis = 0; axis < 3; ++axis) scale[axis] += std::clamp(target[axis] - scale[axis], -step, step);
-    transform().SetLocalScale(scale);
+    // At rest it stays put: the same scale written again would only mark the button moved.
+    if (scale != transform().localScale()) transform().SetLocalScale(scale);
 }
 
 void ButtonClick::Clicked() {
