@@ -1,6 +1,8 @@
 #include "audit/economy_census.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <functional>
 
 #include "audit/economy_ledger.h"
 #include "core/game_manager.h"
@@ -72,6 +74,10 @@ void EconomyCensus::Scan() {
     for (const Boat* boat : boats_) room += boat->fishList.capacity();
     for (const PortStore* port : ports_) room += port->posList.size() + Storage::kMaxTokens;
     placed_.reserve(2 * room + 64);
+    std::size_t slots = 64;
+    while (slots < 2 * placed_.capacity()) slots *= 2;
+    seen_.assign(slots, Seen{});
+    stamp_ = 0;
 }
 
 void EconomyCensus::CountFish(EconomyCounts& out) {
@@ -116,7 +122,30 @@ void EconomyCensus::FindFishInTwoPlaces(EconomyCounts& out) {
         for (std::size_t i = 0; i < laid; ++i)
             if (quay[i]) placed_.push_back(quay[i]);
     }
-    std::sort(placed_.begin(), placed_.end());
-    auto twice = std::adjacent_find(placed_.begin(), placed_.end());
-    out.fishInTwoPlaces = twice == placed_.end() ? nullptr : *twice;
+    out.fishInTwoPlaces = LowestPlacedTwice();
+}
+
+const FishScript* EconomyCensus::LowestPlacedTwice() {
+    if (2 * placed_.size() > seen_.size()) {
+        // More than the set was made for: sort instead.
+        std::sort(placed_.begin(), placed_.end());
+        auto twice = std::adjacent_find(placed_.begin(), placed_.end());
+        return twice == placed_.end() ? nullptr : *twice;
+    }
+    if (++stamp_ == 0) {
+        std::fill(seen_.begin(), seen_.end(), Seen{});
+        stamp_ = 1;
+    }
+    const std::size_t mask = seen_.size() - 1;
+    const FishScript* lowest = nullptr;
+    for (const FishScript* fish : placed_) {
+        std::size_t at = (reinterpret_cast<std::uintptr_t>(fish) >> 4) * 0x9E3779B97F4A7C15ull >> 40 & mask;
+        while (seen_[at].stamp == stamp_ && seen_[at].fish != fish) at = (at + 1) & mask;
+        if (seen_[at].stamp != stamp_) {
+            seen_[at] = {fish, stamp_};
+        } else if (!lowest || std::less<const FishScript*>()(fish, lowest)) {
+            lowest = fish;
+        }
+    }
+    return lowest;
 }

@@ -50,6 +50,8 @@ private:
     void CountMoney(EconomyCounts& out);
     void CountTokens(EconomyCounts& out);
     void FindFishInTwoPlaces(EconomyCounts& out);
+    // The lowest fish (by address, as a sort would find it first) that placed_ holds twice.
+    const FishScript* LowestPlacedTwice();
 
     eng::World& world_;
     int generation_ = -1;
@@ -62,4 +64,12 @@ private:
     int marketMoneyAtLoad_ = 0;
     int tokensListedTwice_ = 0;
     std::vector<const FishScript*> placed_;  // reused every count
+    // An open-addressing set of the fish seen in this count: a slot counts only with this
+    // count's stamp, so nothing is cleared between counts. Twice placed_'s room, a power of two.
+    struct Seen {
+        const FishScript* fish = nullptr;
+        std::uint32_t stamp = 0;
+    };
+    std::vector<Seen> seen_;
+    std::uint32_t stamp_ = 0;
 };

@@ -1,6 +1,6 @@
 #include <algorithm>
-#include <cmath>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 
 #include "engine/anim_clip_sampler.h"
@@ -40,8 +40,8 @@ Vec3 SampleAnimKeys(const std::vector<AnimKey>& keys, float time) {
 Vec3 SampleAnimKeys(const std::vector<AnimKey>& keys, float time, std::uint32_t& segment) {
     if (time <= keys.front().time) return keys.front().value;
     if (time >= keys.back().time) return keys.back().value;
-    // The segment of the first key later than `time`, as a binary search would find it:
-    // the last one sampled or the one after it, mostly.
+    // The segment `time` lies in (from the last key at or before it to the next), as the
+    // binary search below finds it: mostly the one sampled last or the one after it.
     const std::size_t n = keys.size();
     for (std::size_t s = segment; s + 1 < n && s <= segment + 1u; ++s)
         if (keys[s].time <= time && time < keys[s + 1].time) {
@@ -54,57 +54,54 @@ Vec3 SampleAnimKeys(const std::vector<AnimKey>& keys, float time, std::uint32_t&
     return Interpolate(keys[s], keys[s + 1], time);
 }
 
-AnimTrackSample SampleAnimTrack(const AnimTrack& track, float time) {
-    AnimTrackCursor cursor;
-    return SampleAnimTrack(track, time, cursor);
+Vec3 SampleAnimPosition(const AnimTrack& track, float time, AnimTrackCursor& cursor) {
+    return track.positionHolds ? track.position.front().value : SampleAnimKeys(track.position, time, cursor.positionKey);
 }
 
-AnimTrackSample SampleAnimTrack(const AnimTrack& track, float time, AnimTrackCursor& cursor) {
+Quat SampleAnimRotation(const AnimTrack& track, float time, AnimTrackCursor& cursor) {
+    return track.rotationHolds ? track.heldRotation : Euler(SampleAnimKeys(track.rotation, time, cursor.rotationKey));
+}
+
+Vec3 SampleAnimScale(const AnimTrack& track, float time, AnimTrackCursor& cursor) {
+    return track.scaleHolds ? track.scale.front().value : SampleAnimKeys(track.scale, time, cursor.scaleKey);
+}
+
+AnimTrackSample SampleAnimTrack(const AnimTrack& track, float time) {
     AnimTrackSample s;
-    if ((s.hasPosition = !track.position.empty())) {
-        s.positionHolds = track.positionHolds;
-        s.position = s.positionHolds ? track.position.front().value : SampleAnimKeys(track.position, time, cursor.positionKey);
-    }
-    if ((s.hasRotation = !track.rotation.empty())) {
-        if ((s.rotationHolds = track.rotationHolds)) {
-            s.rotation = track.rotation.front().value;
-            s.rotationQuat = track.heldRotation;
-        } else {
-            s.rotation = SampleAnimKeys(track.rotation, time, cursor.rotationKey);
-            s.rotationQuat = Euler(s.rotation);
-        }
-    }
-    if ((s.hasScale = !track.scale.empty())) {
-        s.scaleHolds = track.scaleHolds;
-        s.scale = s.scaleHolds ? track.scale.front().value : SampleAnimKeys(track.scale, time, cursor.scaleKey);
-    }
+    if ((s.hasPosition = !track.position.empty())) s.position = SampleAnimKeys(track.position, time);
+    if ((s.hasRotation = !track.rotation.empty())) s.rotation = SampleAnimKeys(track.rotation, time);
+    if ((s.hasScale = !track.scale.empty())) s.scale = SampleAnimKeys(track.scale, time);
     return s;
 }
 
-void ApplyAnimTrackSample(const AnimTrackSample& sample, float weight, Transform& target) {
-    if (weight >= 1) {
-        // A moving value is written straight away: reading the target first would only wait.
-        if (sample.hasPosition && (!sample.positionHolds || !SameBits(sample.position, target.localPosition())))
-            target.SetLocalPosition(sample.position);
-        if (sample.hasRotation && (!sample.rotationHolds || !SameBits(sample.rotationQuat, target.localRotation())))
-            target.SetLocalRotation(sample.rotationQuat);
-        if (sample.hasScale && (!sample.scaleHolds || !SameBits(sample.scale, target.localScale())))
-            target.SetLocalScale(sample.scale);
-        return;
-    }
-    // A partial layer pulls the pose from what the layers below left.
-    if (sample.hasPosition) {
-        Vec3 p = Lerp(target.localPosition(), sample.position, weight);
-        if (!SameBits(p, target.localPosition())) target.SetLocalPosition(p);
-    }
-    if (sample.hasRotation) {
-        Quat q = NLerp(target.localRotation(), sample.rotationQuat, weight);
-        if (!SameBits(q, target.localRotation())) target.SetLocalRotation(q);
-    }
-    if (sample.hasScale) {
-        Vec3 s = Lerp(target.localScale(), sample.scale, weight);
-        if (!SameBits(s, target.localScale())) target.SetLocalScale(s);
-    }
+namespace {
+
+// One property into the target. A whole-weight moving value is written straight away (reading
+// the target first would only wait); a held one, or a partial layer's blend from what the
+// layers below left, is written only when the target does not have it already.
+void WritePosition(const Vec3& value, bool holds, float weight, Transform& target) {
+    Vec3 p = weight >= 1 ? value : Lerp(target.localPosition(), value, weight);
+    if ((weight >= 1 && !holds) || !SameBits(p, target.localPosition())) target.SetLocalPosition(p);
+}
+
+void WriteRotation(const Quat& value, bool holds, float weight, Transform& target) {
+    Quat q = weight >= 1 ? value : NLerp(target.localRotation(), value, weight);
+    if ((weight >= 1 && !holds) || !SameBits(q, target.localRotation())) target.SetLocalRotation(q);
+}
+
+void WriteScale(const Vec3& value, bool holds, float weight, Transform& target) {
+    Vec3 s = weight >= 1 ? value : Lerp(target.localScale(), value, weight);
+    if ((weight >= 1 && !holds) || !SameBits(s, target.localScale())) target.SetLocalScale(s);
+}
+
+}  // namespace
+
+void ApplyAnimTrack(const AnimTrack& track, float time, float weight, AnimTrackCursor& cursor, Transform& target) {
+    if (!track.position.empty())
+        WritePosition(SampleAnimPosition(track, time, cursor), track.positionHolds, weight, target);
+    if (!track.rotation.empty())
+        WriteRotation(SampleAnimRotation(track, time, cursor), track.rotationHolds, weight, target);
+    if (!track.scale.empty()) WriteScale(SampleAnimScale(track, time, cursor), track.scaleHolds, weight, target);
 }
 
 }  // namespace eng

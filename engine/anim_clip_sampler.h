@@ -11,12 +11,8 @@ namespace eng {
 // One track at one clip time; only the properties that have keys are set.
 struct AnimTrackSample {
     bool hasPosition = false, hasRotation = false, hasScale = false;
-    // A property the track holds still: the target most likely has it already, so it is
-    // read and compared before it is written.
-    bool positionHolds = false, rotationHolds = false, scaleHolds = false;
     Vec3 position{0, 0, 0};
     Vec3 rotation{0, 0, 0};  // Euler degrees
-    Quat rotationQuat{1, 0, 0, 0};  // Euler(rotation)
     Vec3 scale{1, 1, 1};
 };
 
@@ -32,11 +28,14 @@ float AnimClipTime(const AnimClip& clip, double stateTime);
 Vec3 SampleAnimKeys(const std::vector<AnimKey>& keys, float time);
 // The same value; `segment` is where the search starts and is left at the segment used.
 Vec3 SampleAnimKeys(const std::vector<AnimKey>& keys, float time, std::uint32_t& segment);
+// One property of a track (it has keys) at one clip time: a held one straight from the track.
+Vec3 SampleAnimPosition(const AnimTrack& track, float time, AnimTrackCursor& cursor);
+Quat SampleAnimRotation(const AnimTrack& track, float time, AnimTrackCursor& cursor);
+Vec3 SampleAnimScale(const AnimTrack& track, float time, AnimTrackCursor& cursor);
 AnimTrackSample SampleAnimTrack(const AnimTrack& track, float time);
-AnimTrackSample SampleAnimTrack(const AnimTrack& track, float time, AnimTrackCursor& cursor);
-// Writes a sample to a transform, blended from its current local values by `weight`. A value
-// the transform already holds to the bit is left alone where that is likely (a held property,
-// a partial layer), so a still pose marks nothing moved.
-void ApplyAnimTrackSample(const AnimTrackSample& sample, float weight, Transform& target);
+// Samples a track and writes it to a transform, blended from its current local values by
+// `weight`. A value the transform already holds to the bit is left alone where that is likely
+// (a held property, a partial layer), so a still pose marks nothing moved.
+void ApplyAnimTrack(const AnimTrack& track, float time, float weight, AnimTrackCursor& cursor, Transform& target);
 
 }  // namespace eng

@@ -211,7 +211,7 @@ void Animator::ApplyTracks() {
                 }
                 continue;
             }
-            ApplyAnimTrackSample(SampleAnimTrack(track, clipTime, trackRun.cursor), run.weight, *target);
+            ApplyAnimTrack(track, clipTime, run.weight, trackRun.cursor, *target);
         }
     }
 }

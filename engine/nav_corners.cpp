@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <tuple>
 
 #include "engine/nav_mesh_impl.h"
 
@@ -152,14 +151,10 @@ bool Pull(const dtNavMeshQuery& query, const Vec3& start, const NavPath& path, c
                 float t = 0;
                 if (i == 0 && dtDistancePtSegSqr2D(Ptr(f.apex), Ptr(*left), Ptr(*right), t) < dtSqr(0.001f)) continue;
             }
-            for (const auto& [side, sign, point] : {std::tuple{kRight, 1.0f, right}, std::tuple{kLeft, -1.0f, left}}) {
-                const Narrowing step = Narrow(f, side, sign, *point, i, last, list);
-                if (step == Narrowing::Done) return true;
-                if (step == Narrowing::Corner) {
-                    i = f.apexIndex;
-                    break;
-                }
-            }
+            Narrowing step = Narrow(f, kRight, 1.0f, *right, i, last, list);
+            if (step == Narrowing::Kept) step = Narrow(f, kLeft, -1.0f, *left, i, last, list);
+            if (step == Narrowing::Done) return true;
+            if (step == Narrowing::Corner) i = f.apexIndex;  // and on from the edge after the new apex
         }
     }
     list.Add(kept.endOnMesh, DT_STRAIGHTPATH_END);

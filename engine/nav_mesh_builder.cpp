@@ -1,7 +1,6 @@
 #include <DetourCommon.h>
 #include <DetourNavMeshBuilder.h>
 #include <Recast.h>
-#include <RecastAlloc.h>
 
 #include <algorithm>
 #include <atomic>
@@ -18,6 +17,7 @@
 #include "engine/nav_build_crew.h"
 #include "engine/nav_level_cover.h"
 #include "engine/nav_mesh_impl.h"
+#include "engine/nav_tile_raster.h"
 
 namespace eng {
 namespace {
@@ -308,116 +308,6 @@ bool Fail(std::string& error, const std::string& what, const BuildContext& ctx) 
     return false;
 }
 
-// The span a level floor at `y` gives every column it covers, snapped as Recast snaps it;
-// false when the floor lies outside the heightfield's height range.
-bool LevelSpan(float y, const rcHeightfield& hf, unsigned short& smin, unsigned short& smax) {
-    const float inverseHeight = 1.0f / hf.ch;
-    const float top = hf.bmax[1] - hf.bmin[1];
-    const float height = y - hf.bmin[1];
-    // Recast skips a triangle outside the bounds, then a span outside the height range.
-    if (y < hf.bmin[1] || y > hf.bmax[1] || height < 0.0f || height > top) return false;
-    smin = static_cast<unsigned short>(rcClamp(static_cast<int>(std::floor(height * inverseHeight)), 0, RC_SPAN_MAX_HEIGHT));
-    smax = static_cast<unsigned short>(
-        rcClamp(static_cast<int>(std::ceil(height * inverseHeight)), static_cast<int>(smin) + 1, RC_SPAN_MAX_HEIGHT));
-    return true;
-}
-
-// Lays one span in every column of a heightfield. Where a column holds nothing within a cell of
-// the new span, the span goes straight into its list, from pools the heightfield frees with
-// itself (Recast would only walk the list and add it there); anywhere else Recast adds it, as
-// it merges spans.
-class FloorLayer {
-public:
-    FloorLayer(BuildContext& ctx, rcHeightfield& hf, int flagMergeThreshold)
-        : ctx_(ctx), hf_(hf), flagMergeThreshold_(flagMergeThreshold) {}
-
-    bool Lay(unsigned short smin, unsigned short smax, unsigned char area) {
-        for (int z = 0; z < hf_.height; ++z)
-            for (int x = 0; x < hf_.width; ++x) {
-                rcSpan** link = &hf_.spans[x + z * hf_.width];
-                while (*link && (*link)->smax + 1 < smin) link = &(*link)->next;
-                if (*link && (*link)->smin <= smax + 1u) {
-                    if (!rcAddSpan(&ctx_, hf_, x, z, smin, smax, area, flagMergeThreshold_)) return false;
-                    continue;
-                }
-                rcSpan* span = NewSpan();
-                if (!span) return false;
-                span->smin = smin;
-                span->smax = smax;
-                span->area = area;
-                span->next = *link;
-                *link = span;
-            }
-        return true;
-    }
-
-private:
-    rcSpan* NewSpan() {
-        if (!pool_ || used_ == RC_SPANS_PER_POOL) {
-            pool_ = static_cast<rcSpanPool*>(rcAlloc(sizeof(rcSpanPool), RC_ALLOC_PERM));
-            if (!pool_) return nullptr;
-            pool_->next = hf_.pools;
-            hf_.pools = pool_;
-            used_ = 0;
-        }
-        return &pool_->items[used_++];
-    }
-
-    BuildContext& ctx_;
-    rcHeightfield& hf_;
-    int flagMergeThreshold_;
-    rcSpanPool* pool_ = nullptr;
-    int used_ = 0;
-};
-
-// How many triangles from `t` on lie as one level floor over the whole heightfield with a cell
-// to spare: 1 for a triangle alone, 2 for the halves of a box's top next to each other in the
-// list (every column gets the span once or twice, and the same span twice merges into one),
-// 0 for none.
-std::size_t WholeFloorAt(const NavGeometry& g, const std::vector<int>& tris, const std::vector<unsigned char>& areas,
-                         std::size_t t, const rcConfig& cfg) {
-    const LevelTriangle tri = TriangleOf(g, tris, t);
-    if (!tri.level()) return 0;
-    const Cover cover = OutlineCover(tri.corners, 3, cfg);
-    if (cover == Cover::Whole) return 1;
-    if (cover == Cover::None || t + 1 >= areas.size() || areas[t + 1] != areas[t]) return 0;
-    const LevelTriangle other = TriangleOf(g, tris, t + 1);
-    const float* quad[4];
-    if (!other.level() || other.y() != tri.y() || !JoinedOutline(tri, other, quad)) return 0;
-    return OutlineCover(quad, 4, cfg) == Cover::Whole ? 2 : 0;
-}
-
-// Recast clips every triangle against every cell it may touch, which for a floor spanning the
-// island is every cell of the tile. A level floor that covers the whole heightfield with a
-// cell to spare gives every column the same span: only the rest are clipped. (One that reaches
-// none of it is clipped too: Recast gives the first row and column of a heightfield whatever
-// of a triangle lies beyond them, so it may still leave a span there.) Triangles keep their
-// order, as spans merge by it.
-bool RasterizeTriangles(BuildContext& ctx, const NavGeometry& g, const std::vector<int>& tris,
-                        const std::vector<unsigned char>& areas, const rcConfig& cfg, rcHeightfield& hf) {
-    const float* vertices = g.vertices().data();
-    const int vertexCount = static_cast<int>(g.vertices().size() / 3);
-    FloorLayer floors(ctx, hf, cfg.walkableClimb);
-    std::size_t clipFrom = 0;  // first triangle not yet rasterized
-    auto clipUpTo = [&](std::size_t end) {
-        const int count = static_cast<int>(end - clipFrom);
-        const bool ok = count == 0 || rcRasterizeTriangles(&ctx, vertices, vertexCount, tris.data() + 3 * clipFrom,
-                                                           areas.data() + clipFrom, count, hf, cfg.walkableClimb);
-        clipFrom = end;
-        return ok;
-    };
-    for (std::size_t t = 0; t < areas.size(); ++t) {
-        const std::size_t floor = WholeFloorAt(g, tris, areas, t, cfg);
-        if (floor == 0) continue;
-        if (!clipUpTo(t)) return false;
-        clipFrom = t + floor;
-        unsigned short smin = 0, smax = 0;
-        if (LevelSpan(TriangleOf(g, tris, t).y(), hf, smin, smax) && !floors.Lay(smin, smax, areas[t])) return false;
-        t = clipFrom - 1;
-    }
-    return clipUpTo(areas.size());
-}
-
 // A tile's voxels as rasterised, written out flat: the heightfield's size and height range,
 // then each column's span count and spans. Tiles without obstacles whose voxels are the same
 // come to the same polygons (every later step works in cells), only at another place.
@@ -613,7 +503,7 @@ void BuildTile(BuildContext& ctx, const NavGeometry& g, const NavBuildSettings& 
         Fail(job.error, "could not create the heightfield", ctx);
         return;
     }
-    if (!RasterizeTriangles(ctx, g, job.tris, job.areas, cfg, *hf)) {
+    if (!RasterizeTileTriangles(ctx, g, job.tris, job.areas, cfg, *hf)) {
         Fail(job.error, "could not rasterize the geometry", ctx);
         return;
     }

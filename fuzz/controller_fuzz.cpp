@@ -21,8 +21,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Every parameter raised once, so transitions have a chance to fire.
     for (int frame = 0; frame < 120; ++frame) {
         if (frame == 30)
-            for (std::size_t p = 0; p < parse.controller->parameters.size(); ++p)
-                machine.parameter(static_cast<int>(p)) = {true, 1, 1.0f};
+            for (std::size_t p = 0; p < parse.controller->parameters.size(); ++p) {
+                // Through the setters, as the game writes them, so layers may settle.
+                machine.SetBool(static_cast<int>(p), true);
+                machine.SetInt(static_cast<int>(p), 1);
+                machine.SetFloat(static_cast<int>(p), 1.0f);
+            }
         machine.Advance(1.0f / 30, fired);
         fired.clear();
     }

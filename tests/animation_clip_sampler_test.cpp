@@ -157,11 +157,12 @@ TEST(AnimationClipSampling, HeldPropertiesAreWhatSamplingGivesToTheBit) {
         EXPECT_EQ(track.scaleHolds, expected[i].scale) << track.path;
         eng::AnimTrackCursor cursor;
         for (float t = -0.25f; t <= 1.25f; t += 0.0625f) {
-            eng::AnimTrackSample s = eng::SampleAnimTrack(track, t, cursor);
-            EXPECT_EQ(bits(s.position), bits(eng::SampleAnimKeys(track.position, t))) << track.path << " t=" << t;
-            EXPECT_EQ(bits(s.rotation), bits(eng::SampleAnimKeys(track.rotation, t))) << track.path << " t=" << t;
-            EXPECT_EQ(s.rotationQuat, eng::Euler(eng::SampleAnimKeys(track.rotation, t))) << track.path << " t=" << t;
-            EXPECT_EQ(bits(s.scale), bits(eng::SampleAnimKeys(track.scale, t))) << track.path << " t=" << t;
+            EXPECT_EQ(bits(eng::SampleAnimPosition(track, t, cursor)), bits(eng::SampleAnimKeys(track.position, t)))
+                << track.path << " t=" << t;
+            EXPECT_EQ(eng::SampleAnimRotation(track, t, cursor), eng::Euler(eng::SampleAnimKeys(track.rotation, t)))
+                << track.path << " t=" << t;
+            EXPECT_EQ(bits(eng::SampleAnimScale(track, t, cursor)), bits(eng::SampleAnimKeys(track.scale, t)))
+                << track.path << " t=" << t;
         }
     }
 }

@@ -609,6 +609,12 @@ TEST_F(NavigationKeptCorners, BrokenOrOddCorridorsEndAsDetourEnds) {
         ASSERT_NO_FATAL_FAILURE(ExpectSameCorners(m, c.from, path));
     }
     EXPECT_GT(partial, 0);
+
+    // The same polygons to another end: the kept end follows it.
+    NavPath moved = whole;
+    ASSERT_NO_FATAL_FAILURE(ExpectSameCorners(m, a.position, moved));
+    moved.end += Vec3(-0.7f, 0, 0.4f);
+    ASSERT_NO_FATAL_FAILURE(ExpectSameCorners(m, a.position, moved));
 }
 
 TEST_F(NavigationQuery, QueriesOnAnEmptyMeshFailQuietly) {
