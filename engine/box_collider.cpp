@@ -9,25 +9,23 @@ void BoxCollider::Fields(eng::Fields& f) {
     f("size", size);
 }
 
-Shape BoxCollider::WorldShape() const {
-    const Transform& t = transform();
+void BoxCollider::PlaceShape(const Transform& t, Shape& out, Bounds& bounds) const {
     Quat rotation = t.rotation();
-    BoxShape box;
-    box.center = WorldCenter();
+    out.kind = ShapeKind::Box;
+    BoxShape& box = out.box;
+    box.center = WorldCenter(t);
     box.halfSize = glm::abs(size) * glm::abs(t.lossyScale()) * 0.5f;
     box.axis[0] = glm::normalize(rotation * Vec3(1, 0, 0));
     box.axis[1] = glm::normalize(rotation * Vec3(0, 1, 0));
     box.axis[2] = glm::normalize(rotation * Vec3(0, 0, 1));
-    return Shape::Of(box);
+    bounds = BoundsOf(box);
 }
 
 float BoxCollider::LocalReach() const { return glm::length(size) * 0.5f; }
 
-Collider::ShapeInputs BoxCollider::Inputs() const {
-    ShapeInputs in;
+void BoxCollider::ReadInputs(ShapeInputs& in) const {
     in.center = center;
     in.size = size;
-    return in;
 }
 
 }  // namespace eng

@@ -15,8 +15,7 @@ void CapsuleCollider::Fields(eng::Fields& f) {
     f.Enum("direction", direction, kDirectionNames);
 }
 
-Shape CapsuleCollider::WorldShape() const {
-    const Transform& t = transform();
+void CapsuleCollider::PlaceShape(const Transform& t, Shape& out, Bounds& bounds) const {
     int axis = direction >= 0 && direction <= 2 ? direction : 1;
     Vec3 scale = glm::abs(t.lossyScale());
     // The radius follows the larger of the two cross axes, the height its own axis.
@@ -26,19 +25,19 @@ Shape CapsuleCollider::WorldShape() const {
     Vec3 local(0);
     local[axis] = 1;
     Vec3 along = glm::normalize(t.rotation() * local);
-    Vec3 c = WorldCenter();
-    return Shape::Of(CapsuleShape{c - along * halfSegment, c + along * halfSegment, r});
+    Vec3 c = WorldCenter(t);
+    out.kind = ShapeKind::Capsule;
+    out.capsule = CapsuleShape{c - along * halfSegment, c + along * halfSegment, r};
+    bounds = BoundsOf(out.capsule);
 }
 
 float CapsuleCollider::LocalReach() const { return std::max(std::fabs(height) * 0.5f, std::fabs(radius)); }
 
-Collider::ShapeInputs CapsuleCollider::Inputs() const {
-    ShapeInputs in;
+void CapsuleCollider::ReadInputs(ShapeInputs& in) const {
     in.center = center;
     in.radius = radius;
     in.height = height;
     in.direction = direction;
-    return in;
 }
 
 }  // namespace eng

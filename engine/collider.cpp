@@ -14,20 +14,31 @@ void Collider::Fields(eng::Fields& f) {
     f("center", center);
 }
 
-Vec3 Collider::WorldCenter() const {
+Vec3 Collider::WorldCenter(const Transform& t) const {
     // Most colliders sit at their object's origin: skip building the matrix for them.
-    if (center == Vec3(0, 0, 0)) return transform().position();
-    return transform().TransformPoint(center);
+    if (center == Vec3(0, 0, 0)) return t.position();
+    return t.TransformPoint(center);
+}
+
+Shape Collider::WorldShape() const {
+    Shape shape;
+    Bounds bounds;
+    PlaceShape(transform(), shape, bounds);
+    return shape;
 }
 
 const Shape& Collider::CurrentShape() const {
-    const ShapeInputs inputs = Inputs();
-    const std::uint64_t version = transform().worldVersion();
-    if (shapeKept_ && version == keptVersion_ && inputs == keptInputs_) return keptShape_;
-    keptShape_ = WorldShape();  // reads the transform, which keeps its version
-    keptBounds_ = BoundsOf(keptShape_);
-    keptVersion_ = transform().worldVersion();
-    keptInputs_ = inputs;
+    const Transform& t = transform();
+    const std::uint64_t version = t.worldVersion();
+    if (shapeKept_ && version == keptVersion_) {
+        ShapeInputs now;
+        ReadInputs(now);
+        if (now == keptInputs_) return keptShape_;
+    }
+    // A moved transform needs a new shape whatever the fields say: only record them then.
+    PlaceShape(t, keptShape_, keptBounds_);  // reads the transform, which keeps its version
+    keptVersion_ = t.worldVersion();
+    ReadInputs(keptInputs_);
     shapeKept_ = true;
     return keptShape_;
 }

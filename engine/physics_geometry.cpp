@@ -97,21 +97,9 @@ Shape Shape::Of(const BoxShape& b) {
 
 Bounds BoundsOf(const Shape& shape) {
     switch (shape.kind) {
-        case ShapeKind::Sphere: {
-            Vec3 r(shape.sphere.radius);
-            return {shape.sphere.center - r, shape.sphere.center + r};
-        }
-        case ShapeKind::Capsule: {
-            const CapsuleShape& c = shape.capsule;
-            Vec3 r(c.radius);
-            return {glm::min(c.a, c.b) - r, glm::max(c.a, c.b) + r};
-        }
-        case ShapeKind::Box: {
-            const BoxShape& b = shape.box;
-            Vec3 e = glm::abs(b.axis[0]) * b.halfSize.x + glm::abs(b.axis[1]) * b.halfSize.y +
-                     glm::abs(b.axis[2]) * b.halfSize.z;
-            return {b.center - e, b.center + e};
-        }
+        case ShapeKind::Sphere: return BoundsOf(shape.sphere);
+        case ShapeKind::Capsule: return BoundsOf(shape.capsule);
+        case ShapeKind::Box: return BoundsOf(shape.box);
     }
     return {};
 }

@@ -10,21 +10,20 @@ void SphereCollider::Fields(eng::Fields& f) {
     f("radius", radius);
 }
 
-Shape SphereCollider::WorldShape() const {
-    const Transform& t = transform();
+void SphereCollider::PlaceShape(const Transform& t, Shape& out, Bounds& bounds) const {
     Vec3 scale = glm::abs(t.lossyScale());
     // Under uneven scale the sphere stays a sphere, sized by the largest axis.
     float largest = std::max({scale.x, scale.y, scale.z});
-    return Shape::Of(SphereShape{WorldCenter(), std::fabs(radius) * largest});
+    out.kind = ShapeKind::Sphere;
+    out.sphere = SphereShape{WorldCenter(t), std::fabs(radius) * largest};
+    bounds = BoundsOf(out.sphere);
 }
 
 float SphereCollider::LocalReach() const { return std::fabs(radius); }
 
-Collider::ShapeInputs SphereCollider::Inputs() const {
-    ShapeInputs in;
+void SphereCollider::ReadInputs(ShapeInputs& in) const {
     in.center = center;
     in.radius = radius;
-    return in;
 }
 
 }  // namespace eng

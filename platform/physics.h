@@ -37,7 +37,7 @@ public:
     void Fields(eng::Fields& f) override;
 
     // The shape now, from the object's current position, rotation and lossy scale.
-    virtual Shape WorldShape() const = 0;
+    Shape WorldShape() const;
     // The same shape, kept from the last call while neither the transform nor the shape's
     // fields have changed (most colliders stand still most frames).
     const Shape& CurrentShape() const;
@@ -55,7 +55,11 @@ public:
     void OnDisable() final;
 
 protected:
-    Vec3 WorldCenter() const;  // `center` in world space
+    Vec3 WorldCenter() const { return WorldCenter(transform()); }
+    Vec3 WorldCenter(const Transform& t) const;  // `center` in world space, `t` being ours
+    // Writes this kind's member of `out`, its kind and its `bounds` from `t`, our transform,
+    // touching nothing else (the kept shape is written in place, every step it moves).
+    virtual void PlaceShape(const Transform& t, Shape& out, Bounds& bounds) const = 0;
     // Every field the world shape is made from; equal inputs on an unchanged transform give
     // the same shape.
     struct ShapeInputs {
@@ -66,7 +70,7 @@ protected:
         int direction = 0;
         bool operator==(const ShapeInputs&) const = default;
     };
-    virtual ShapeInputs Inputs() const = 0;
+    virtual void ReadInputs(ShapeInputs& out) const = 0;
 
 private:
     friend class PhysicsWorld;
@@ -84,22 +88,22 @@ class BoxCollider final : public Collider {
 public:
     Vec3 size{1, 1, 1};
     void Fields(eng::Fields& f) override;
-    Shape WorldShape() const override;
     float LocalReach() const override;
 
 protected:
-    ShapeInputs Inputs() const override;
+    void PlaceShape(const Transform& t, Shape& out, Bounds& bounds) const override;
+    void ReadInputs(ShapeInputs& out) const override;
 };
 
 class SphereCollider final : public Collider {
 public:
     float radius = 0.5f;
     void Fields(eng::Fields& f) override;
-    Shape WorldShape() const override;
     float LocalReach() const override;
 
 protected:
-    ShapeInputs Inputs() const override;
+    void PlaceShape(const Transform& t, Shape& out, Bounds& bounds) const override;
+    void ReadInputs(ShapeInputs& out) const override;
 };
 
 class CapsuleCollider final : public Collider {
@@ -108,11 +112,11 @@ public:
     float height = 2.0f;  // end to end, caps included
     int direction = 1;    // axis of the height: 0 x, 1 y, 2 z
     void Fields(eng::Fields& f) override;
-    Shape WorldShape() const override;
     float LocalReach() const override;
 
 protected:
-    ShapeInputs Inputs() const override;
+    void PlaceShape(const Transform& t, Shape& out, Bounds& bounds) const override;
+    void ReadInputs(ShapeInputs& out) const override;
 };
 
 // Moves its object by `velocity` (plus gravity when `useGravity`) each physics step,

@@ -51,6 +51,19 @@ struct Shape {
     static Shape Of(const BoxShape& b);
 };
 
+// Each kind's bounds, inline: every moved collider's are worked out in the physics step.
+inline Bounds BoundsOf(const SphereShape& s) {
+    Vec3 r(s.radius);
+    return {s.center - r, s.center + r};
+}
+inline Bounds BoundsOf(const CapsuleShape& c) {
+    Vec3 r(c.radius);
+    return {glm::min(c.a, c.b) - r, glm::max(c.a, c.b) + r};
+}
+inline Bounds BoundsOf(const BoxShape& b) {
+    Vec3 e = glm::abs(b.axis[0]) * b.halfSize.x + glm::abs(b.axis[1]) * b.halfSize.y + glm::abs(b.axis[2]) * b.halfSize.z;
+    return {b.center - e, b.center + e};
+}
 Bounds BoundsOf(const Shape& shape);
 
 }  // namespace eng
