@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/lanes.h"
+
 namespace eng {
 
 Vec3 MoveTowards(const Vec3& current, const Vec3& target, float maxDelta) {
@@ -14,7 +16,8 @@ Vec3 MoveTowards(const Vec3& current, const Vec3& target, float maxDelta) {
 Quat LookRotation(const Vec3& forward, const Vec3& up) {
     float len = glm::length(forward);
     if (len < 1e-6f) return kIdentity;
-    Vec3 f = forward / len;
+    const Lanes fl = Lanes{forward.x, forward.y, forward.z, 0} / len;  // one divide for three
+    Vec3 f(fl[0], fl[1], fl[2]);
     Vec3 r = glm::cross(up, f);
     if (glm::length(r) < 1e-6f) {
         // Looking straight up or down: pick any right axis.
@@ -29,13 +32,13 @@ Quat LookRotation(const Vec3& forward, const Vec3& up) {
 
 Quat NLerp(const Quat& from, const Quat& to, float t) {
     t = Clamp01(t);
-    Quat b = to;
-    if (glm::dot(from, to) < 0) b = -to;
-    Quat q(from.w + (b.w - from.w) * t, from.x + (b.x - from.x) * t, from.y + (b.y - from.y) * t,
-           from.z + (b.z - from.z) * t);
-    float len = std::sqrt(q.w * q.w + q.x * q.x + q.y * q.y + q.z * q.z);
+    const Lanes a = Load(from);
+    Lanes b = Load(to);
+    if (glm::dot(from, to) < 0) b = -b;
+    const Lanes q = a + (b - a) * t;  // lanes x, y, z, w
+    float len = std::sqrt(q[3] * q[3] + q[0] * q[0] + q[1] * q[1] + q[2] * q[2]);
     if (len < 1e-9f) return kIdentity;
-    return Quat(q.w / len, q.x / len, q.y / len, q.z / len);
+    return ToQuat(q / len);
 }
 
 Quat Euler(const Vec3& degrees) {

@@ -1,8 +1,8 @@
 #include <algorithm>
-#include <cstring>
 
 #include <glm/gtc/matrix_inverse.hpp>
 
+#include "engine/lanes.h"
 #include "engine/world_core.h"
 #include "platform/object.h"
 #include "platform/world.h"
@@ -16,17 +16,11 @@ Mat4 Transform::localToWorldMatrix() const {
 
 namespace {
 
-// Four floats in one register: the compiler leaves glm's column arithmetic scalar, and this
-// does the same multiplies and adds per lane, so the values are the same to the bit.
-typedef float Lanes __attribute__((vector_size(16)));
-
-Lanes Load(const Vec4& v) {
-    Lanes l;
-    std::memcpy(&l, &v, sizeof l);
-    return l;
+// m * (p, 1) summed as glm sums a matrix times a vector, (c0 x + c1 y) + (c2 z + c3 1), four-wide.
+Vec3 AffinePoint(const Mat4& m, const Vec3& p) {
+    const Lanes sum = (Load(m[0]) * p.x + Load(m[1]) * p.y) + (Load(m[2]) * p.z + Load(m[3]));
+    return Vec3(sum[0], sum[1], sum[2]);
 }
-
-void Store(Vec4& to, Lanes l) { std::memcpy(&to, &l, sizeof l); }
 
 }  // namespace
 
@@ -35,8 +29,7 @@ void Store(Vec4& to, Lanes l) { std::memcpy(&to, &l, sizeof l); }
 // directly (rotation columns times scale, the position as column 3) and the product with
 // the parent's takes only the terms that are not an exact zero, summed in the order a full
 // 4x4 product sums them: the same values for a fraction of the work.
-void Transform::RefreshWorld() const {
-    if (!worldStale_) return;
+void Transform::RebuildWorld() const {
     const glm::mat3 r = glm::mat3_cast(localRotation_);
     const Vec3 axisX = r[0] * localScale_.x, axisY = r[1] * localScale_.y, axisZ = r[2] * localScale_.z;
     if (parent_) {
@@ -50,7 +43,7 @@ void Transform::RefreshWorld() const {
         Store(worldMatrix_[2], p0 * axisZ.x + p1 * axisZ.y + p2 * axisZ.z);
         Store(worldMatrix_[3], p0 * localPosition_.x + p1 * localPosition_.y + p2 * localPosition_.z + p3);
         worldPosition_ = Vec3(worldMatrix_[3]);
-        worldRotation_ = parent_->worldRotation_ * localRotation_;
+        rotationStale_ = true;
         worldScale_ = parent_->worldScale_ * localScale_;
         worldFlat_ = parent_->worldFlat_;
     } else {
@@ -61,6 +54,7 @@ void Transform::RefreshWorld() const {
         worldMatrix_[3] = Vec4(localPosition_, 1);
         worldPosition_ = localPosition_;
         worldRotation_ = localRotation_;
+        rotationStale_ = false;
         worldScale_ = localScale_;
     }
     worldFlat_ = worldFlat_ || localScale_.x == 0 || localScale_.y == 0 || localScale_.z == 0;
@@ -69,24 +63,9 @@ void Transform::RefreshWorld() const {
     worldStale_ = false;
 }
 
-Vec3 Transform::position() const {
-    RefreshWorld();
-    return worldPosition_;
-}
-
-Quat Transform::rotation() const {
-    RefreshWorld();
-    return worldRotation_;
-}
-
-Vec3 Transform::lossyScale() const {
-    RefreshWorld();
-    return worldScale_;
-}
-
 Vec3 Transform::TransformPoint(const Vec3& local) const {
     RefreshWorld();
-    return Vec3(worldMatrix_ * Vec4(local, 1.0f));
+    return AffinePoint(worldMatrix_, local);
 }
 
 Vec3 Transform::InverseTransformPoint(const Vec3& world) const {
@@ -96,7 +75,7 @@ Vec3 Transform::InverseTransformPoint(const Vec3& world) const {
             worldInverse_ = glm::affineInverse(worldMatrix_);
             inverseStale_ = false;
         }
-        return Vec3(worldInverse_ * Vec4(world, 1.0f));
+        return AffinePoint(worldInverse_, world);
     }
     // A flattened axis has no inverse: undo level by level, keeping that axis flat.
     Vec3 inParent = parent_ ? parent_->InverseTransformPoint(world) : world;
@@ -110,11 +89,16 @@ void Transform::SetPosition(const Vec3& world) {
     SetLocalPosition(parent_ ? parent_->InverseTransformPoint(world) : world);
 }
 
+void Transform::RebuildRotation() const {
+    worldRotation_ = parent_->rotation() * localRotation_;
+    rotationStale_ = false;
+}
+
 // Kept for the children that set their world rotation every frame (a school's fish).
 const Quat& Transform::InverseRotation() const {
     RefreshWorld();
     if (rotationInverseStale_) {
-        worldRotationInverse_ = glm::inverse(worldRotation_);
+        worldRotationInverse_ = glm::inverse(rotation());
         rotationInverseStale_ = false;
     }
     return worldRotationInverse_;

@@ -42,9 +42,20 @@ public:
     }
     void SetLocalEulerAngles(const Vec3& degrees) { SetLocalRotation(Euler(degrees)); }
 
-    Vec3 position() const;
-    Quat rotation() const;
-    Vec3 lossyScale() const;
+    // Read many times a frame and mostly kept: the check is inline, the refresh is not.
+    Vec3 position() const {
+        RefreshWorld();
+        return worldPosition_;
+    }
+    Quat rotation() const {
+        RefreshWorld();
+        if (rotationStale_) RebuildRotation();
+        return worldRotation_;
+    }
+    Vec3 lossyScale() const {
+        RefreshWorld();
+        return worldScale_;
+    }
     void SetPosition(const Vec3& world);
     void SetRotation(const Quat& world);
 
@@ -81,7 +92,13 @@ private:
         ++worldVersion_;
         for (Transform* c : children_) c->MarkWorldStale();
     }
-    void RefreshWorld() const;
+    void RefreshWorld() const {
+        if (worldStale_) RebuildWorld();
+    }
+    void RebuildWorld() const;
+    // The world rotation is worked out on first reading after a refresh: most refreshes are
+    // for a collider's position and scale under a moving boat, which never ask for it.
+    void RebuildRotation() const;
     const Quat& InverseRotation() const;
 
     GameObject& owner_;
@@ -94,6 +111,7 @@ private:
     std::uint64_t worldVersion_ = 0;
     mutable Vec3 worldPosition_{0, 0, 0};
     mutable Quat worldRotation_{1, 0, 0, 0};
+    mutable bool rotationStale_ = false;
     mutable Vec3 worldScale_{1, 1, 1};
     mutable Mat4 worldMatrix_{1};  // local to world, kept with the values above
     mutable Mat4 worldInverse_{1};  // world to local, worked out on first use after a refresh

@@ -95,6 +95,42 @@ TEST(Rotation, NormalisedInterpolationTakesTheShortWayAndClamps) {
     ExpectNear(past * eng::Vec3(0, 0, 1), eng::Euler({0, 30, 0}) * eng::Vec3(0, 0, 1));
 }
 
+// The engine works these out four floats at a time; the values must be those of the plain
+// component-by-component formulas to the bit, or replays and saves would drift.
+TEST(Rotation, LookRotationAndNLerpGiveThePlainFormulasToTheBit) {
+    auto plainLook = [](const eng::Vec3& forward) {
+        eng::Vec3 f = forward / glm::length(forward);
+        eng::Vec3 r = glm::normalize(glm::cross(eng::Vec3(0, 1, 0), f));
+        return glm::normalize(glm::quat_cast(glm::mat3(r, glm::cross(f, r), f)));
+    };
+    auto plainNLerp = [](const eng::Quat& from, const eng::Quat& to, float t) {
+        eng::Quat b = glm::dot(from, to) < 0 ? -to : to;
+        eng::Quat q(from.w + (b.w - from.w) * t, from.x + (b.x - from.x) * t, from.y + (b.y - from.y) * t,
+                    from.z + (b.z - from.z) * t);
+        float len = std::sqrt(q.w * q.w + q.x * q.x + q.y * q.y + q.z * q.z);
+        return eng::Quat(q.w / len, q.x / len, q.y / len, q.z / len);
+    };
+    const eng::Vec3 directions[] = {{1, 0, 0}, {0.3f, -0.2f, 7}, {-3.1f, 0.01f, -0.7f}, {1e-3f, 2e-3f, -3e-3f}, {5, 5, 5}};
+    const eng::Quat targets[] = {eng::Euler({0, 170, 0}), eng::Euler({-20, 33.3f, 5}), eng::Euler({89, -120, 10})};
+    for (const eng::Vec3& d : directions) {
+        const eng::Quat look = eng::LookRotation(d);
+        const eng::Quat want = plainLook(d);
+        EXPECT_EQ(look.x, want.x);
+        EXPECT_EQ(look.y, want.y);
+        EXPECT_EQ(look.z, want.z);
+        EXPECT_EQ(look.w, want.w);
+        for (const eng::Quat& to : targets)
+            for (float t : {0.05f, 0.5f, 1.0f}) {
+                const eng::Quat got = eng::NLerp(look, to, t);
+                const eng::Quat plain = plainNLerp(look, to, t);
+                EXPECT_EQ(got.x, plain.x);
+                EXPECT_EQ(got.y, plain.y);
+                EXPECT_EQ(got.z, plain.z);
+                EXPECT_EQ(got.w, plain.w);
+            }
+    }
+}
+
 TEST(Vectors, MoveTowardsNeverOvershootsAndLerpClamps) {
     ExpectNear(eng::MoveTowards({0, 0, 0}, {10, 0, 0}, 3), {3, 0, 0});
     ExpectNear(eng::MoveTowards({0, 0, 0}, {1, 0, 0}, 3), {1, 0, 0});

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -385,6 +386,13 @@ TEST(TransformPoints, KeptMatrixIsExactlyTheChainOfFullProducts) {
     };
     eng::World world;
     eng::Transform* parent = nullptr;
+    eng::Quat rotation = eng::kIdentity;
+    auto expectRotation = [](const eng::Quat& got, const eng::Quat& want) {
+        EXPECT_EQ(got.x, want.x);
+        EXPECT_EQ(got.y, want.y);
+        EXPECT_EQ(got.z, want.z);
+        EXPECT_EQ(got.w, want.w);
+    };
     for (const Level& l : levels) {
         auto& o = world.CreateObject("Level", parent);
         o.transform().SetLocalPosition(l.position);
@@ -396,7 +404,24 @@ TEST(TransformPoints, KeptMatrixIsExactlyTheChainOfFullProducts) {
         for (int c = 0; c < 4; ++c)
             for (int r = 0; r < 4; ++r) EXPECT_EQ(got[c][r], want[c][r]) << "column " << c << " row " << r;
         EXPECT_EQ(o.transform().position(), eng::Vec3(want[3]));
+        const eng::Vec3 point(0.3f, -2, 5);
+        EXPECT_EQ(o.transform().TransformPoint(point), eng::Vec3(want * eng::Vec4(point, 1)));
+        if (l.scale.y != 0) {  // a flattened chain has no inverse matrix
+            EXPECT_EQ(o.transform().InverseTransformPoint(point), eng::Vec3(glm::affineInverse(got) * eng::Vec4(point, 1)));
+        }
+        rotation = o.transform().parent() ? rotation * o.transform().localRotation() : o.transform().localRotation();
+        expectRotation(o.transform().rotation(), rotation);
     }
+    // The leaf's rotation follows a turn of the root after its position alone was read.
+    eng::Transform* root = parent;
+    while (root->parent()) root = root->parent();
+    root->SetLocalEulerAngles({0, 45, 0});
+    (void)parent->position();
+    eng::Quat chain = eng::kIdentity;
+    std::vector<const eng::Transform*> path;
+    for (const eng::Transform* t = parent; t; t = t->parent()) path.insert(path.begin(), t);
+    for (std::size_t i = 0; i < path.size(); ++i) chain = i == 0 ? path[i]->localRotation() : chain * path[i]->localRotation();
+    expectRotation(parent->rotation(), chain);
 }
 
 }  // namespace
