@@ -8,7 +8,12 @@
 namespace eng {
 namespace {
 
-bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+// Without a branch a coordinate: x - x is 0 for a finite x and NaN for an infinite or NaN
+// one, so the sum is 0 only when all six are finite.
+bool Finite(const Bounds& b) {
+    const Vec3 d = (b.min - b.min) + (b.max - b.max);
+    return d.x + d.y + d.z == 0;
+}
 
 // Bounds::Intersects, inline and without early outs: most candidates in a sweep fail on one
 // axis or another at random, where branches only mispredict.
@@ -44,7 +49,7 @@ bool BroadPhase::SameRoles(std::span<const Bounds> bounds, std::span<const std::
     bool same = roles_.size() == bounds.size();
     roles_.resize(bounds.size());
     for (std::size_t i = 0; i < bounds.size(); ++i) {
-        const Role role = !Finite(bounds[i].min) || !Finite(bounds[i].max) ? kLeftOut : flagged[i] ? kFlagged : kOther;
+        const Role role = !Finite(bounds[i]) ? kLeftOut : flagged[i] ? kFlagged : kOther;
         if (roles_[i] == role) continue;
         roles_[i] = role;
         same = false;
