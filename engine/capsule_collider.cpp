@@ -6,6 +6,7 @@
 namespace eng {
 namespace {
 constexpr const char* kDirectionNames[] = {"X", "Y", "Z"};
+const Vec3 kAxes[] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
 }
 
 void CapsuleCollider::Fields(eng::Fields& f) {
@@ -22,9 +23,7 @@ void CapsuleCollider::PlaceShape(const Transform& t, Shape& out, Bounds& bounds)
     float r = std::fabs(radius) * std::max(scale[(axis + 1) % 3], scale[(axis + 2) % 3]);
     float halfHeight = std::fabs(height) * scale[axis] * 0.5f;
     float halfSegment = std::max(0.0f, halfHeight - r);
-    Vec3 local(0);
-    local[axis] = 1;
-    Vec3 along = glm::normalize(t.rotation() * local);
+    Vec3 along = glm::normalize(t.rotation() * kAxes[axis]);
     Vec3 c = WorldCenter(t);
     out.kind = ShapeKind::Capsule;
     out.capsule = CapsuleShape{c - along * halfSegment, c + along * halfSegment, r};
