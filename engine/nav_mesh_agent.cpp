@@ -35,8 +35,11 @@ bool SameBits(const Vec3& a, const Vec3& b) { return std::memcmp(&a, &b, sizeof(
 // Asked of every moving body in every physics step, mostly of objects with no agent: a type
 // compare finds the agent as GetComponent's cast would (nothing derives from NavMeshAgent).
 bool IsDrivenByAgent(GameObject& object) {
-    for (const auto& c : object.components())
-        if (!c->destroyed() && typeid(*c) == typeid(NavMeshAgent)) return c->isActiveAndEnabled();
+    for (const auto& c : object.components()) {
+        const Component& component = *c;
+        if (!component.destroyed() && typeid(component) == typeid(NavMeshAgent))
+            return component.isActiveAndEnabled();
+    }
     return false;
 }
 

@@ -105,7 +105,7 @@ void BroadPhase::SweepFlagged(std::vector<IndexPair>& out) const {
     for (std::size_t p = 0; p < items.size(); ++p) {
         const Bounds& a = items[p].bounds;
         for (std::size_t q = p + 1; q < keys.size() && keys[q].lowX <= a.max.x; ++q)
-            if ((keys[q].lowZ <= a.max.z) & (keys[q].highZ >= a.min.z))
+            if (unsigned(keys[q].lowZ <= a.max.z) & unsigned(keys[q].highZ >= a.min.z))
                 if (Meet(a, items[q].bounds)) Emit(items[p].index, items[q].index, out);
     }
 }
@@ -126,7 +126,7 @@ void BroadPhase::SweepInto(std::span<const Item> from, std::span<const Item> int
         while (first < keys.size() && (keys[first].lowX < low || (!tiesFromHere && keys[first].lowX == low))) ++first;
         // z first, from the packed keys: in a flat world it is what most candidates fail on.
         for (std::size_t q = first; q < keys.size() && keys[q].lowX <= high; ++q)
-            if ((keys[q].lowZ <= highZ) & (keys[q].highZ >= lowZ))
+            if (unsigned(keys[q].lowZ <= highZ) & unsigned(keys[q].highZ >= lowZ))
                 if (Meet(f.bounds, into[q].bounds)) Emit(f.index, into[q].index, out);
     }
 }
