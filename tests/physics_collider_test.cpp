@@ -101,6 +101,46 @@ INSTANTIATE_TEST_SUITE_P(
                       CapsuleCase{"UnknownDirectionMeansY", 7, {1, 1, 1}, 0.5f, 3, {0, 1, 0}, 0.5f}),
     [](const ::testing::TestParamInfo<CapsuleCase>& info) { return std::string(info.param.name); });
 
+// The bounds a collider keeps between reads must be the ones its shape has now, after any
+// change to a field or to the transform above it, and must not move when nothing changed.
+TEST_F(PhysicsCollider, KeptBoundsFollowEveryFieldAndTransformChange) {
+    eng::GameObject& parent = world.CreateObject("Parent");
+    eng::GameObject& o = world.CreateObject("Fish", &parent.transform());
+    auto& box = o.AddComponent<eng::BoxCollider>();
+    auto& sphere = o.AddComponent<eng::SphereCollider>();
+    auto& capsule = o.AddComponent<eng::CapsuleCollider>();
+    struct Change {
+        const char* what;
+        void (*apply)(eng::GameObject& parent, eng::BoxCollider&, eng::SphereCollider&, eng::CapsuleCollider&);
+    };
+    const Change changes[] = {
+        {"nothing", [](eng::GameObject&, eng::BoxCollider&, eng::SphereCollider&, eng::CapsuleCollider&) {}},
+        {"box size", [](eng::GameObject&, eng::BoxCollider& b, eng::SphereCollider&, eng::CapsuleCollider&) { b.size = {1, 4, 2}; }},
+        {"box center", [](eng::GameObject&, eng::BoxCollider& b, eng::SphereCollider&, eng::CapsuleCollider&) { b.center = {0, 1, 0}; }},
+        {"sphere radius", [](eng::GameObject&, eng::BoxCollider&, eng::SphereCollider& s, eng::CapsuleCollider&) { s.radius = 2; }},
+        {"sphere center", [](eng::GameObject&, eng::BoxCollider&, eng::SphereCollider& s, eng::CapsuleCollider&) { s.center = {3, 0, 0}; }},
+        {"capsule radius", [](eng::GameObject&, eng::BoxCollider&, eng::SphereCollider&, eng::CapsuleCollider& c) { c.radius = 0.25f; }},
+        {"capsule height", [](eng::GameObject&, eng::BoxCollider&, eng::SphereCollider&, eng::CapsuleCollider& c) { c.height = 6; }},
+        {"capsule direction", [](eng::GameObject&, eng::BoxCollider&, eng::SphereCollider&, eng::CapsuleCollider& c) { c.direction = 2; }},
+        {"capsule center", [](eng::GameObject&, eng::BoxCollider&, eng::SphereCollider&, eng::CapsuleCollider& c) { c.center = {0, 0, -1}; }},
+        {"parent moved", [](eng::GameObject& p, eng::BoxCollider&, eng::SphereCollider&, eng::CapsuleCollider&) { p.transform().SetPosition({5, 1, 2}); }},
+        {"parent turned", [](eng::GameObject& p, eng::BoxCollider&, eng::SphereCollider&, eng::CapsuleCollider&) { p.transform().SetLocalEulerAngles({0, 90, 30}); }},
+        {"parent scaled", [](eng::GameObject& p, eng::BoxCollider&, eng::SphereCollider&, eng::CapsuleCollider&) { p.transform().SetLocalScale({1, 3, 0.5f}); }},
+    };
+    const eng::Collider* colliders[] = {&box, &sphere, &capsule};
+    const char* names[] = {"box", "sphere", "capsule"};
+    for (const eng::Collider* c : colliders) c->bounds();  // kept from the start
+    for (const Change& change : changes) {
+        change.apply(parent, box, sphere, capsule);
+        for (int i = 0; i < 3; ++i) {
+            const eng::Bounds kept = colliders[i]->bounds();
+            const eng::Bounds now = eng::BoundsOf(colliders[i]->WorldShape());
+            EXPECT_EQ(kept.min, now.min) << change.what << " on the " << names[i];
+            EXPECT_EQ(kept.max, now.max) << change.what << " on the " << names[i];
+        }
+    }
+}
+
 TEST_F(PhysicsCollider, SceneFilesSetTheDesignerFields) {
     std::filesystem::path root = std::filesystem::path(REELPORT_BINARY_DIR) / "physics_collider_test_content";
     std::filesystem::create_directories(root / "scenes");
