@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <random>
@@ -76,6 +77,9 @@ private:
     std::FILE* output_ = nullptr;
 };
 
+// Whether a process with this id is running (another one than the killed writer, once it is waited for).
+bool ProcessExists(pid_t pid) { return kill(pid, 0) == 0 || errno == EPERM; }
+
 // The temporary save files the process `writer` made.
 std::vector<std::string> TemporaryFilesOf(const fs::path& dir, pid_t writer) {
     const std::string prefix = "save.data.tmp-" + std::to_string(writer) + "-";
@@ -128,7 +132,7 @@ TEST(InterruptedSave, KilledAroundItsSaveTheGameLeavesTheOldOrTheNewSaveAndTheNe
     // From the island's load to the process's end is a few milliseconds; yields spread the
     // kill over it, some landing before the save, some in it, some after the exit.
     std::uniform_int_distribution<int> yields(0, 6000);
-    int keptOld = 0, gotNew = 0, leftTemporary = 0;
+    int keptOld = 0, gotNew = 0, leftTemporary = 0, idReused = 0;
     for (int kill = 0; kill < 40; ++kill) {
         SCOPED_TRACE("kill " + std::to_string(kill));
         WriteSaveFile(save, old);
@@ -149,19 +153,24 @@ TEST(InterruptedSave, KilledAroundItsSaveTheGameLeavesTheOldOrTheNewSaveAndTheNe
         if (!TemporaryFilesOf(dir, killed).empty()) ++leftTemporary;
 
         // The next run, once started, has swept the killed writer's temporary file (its own
-        // may be there: it saves within milliseconds of the island's load).
+        // may be there: it saves within milliseconds of the island's load). A file whose
+        // writer's id another live process has taken since is rightly kept: pids wrap.
         GameProcess next(dir);
         ASSERT_TRUE(next.started());
         ASSERT_TRUE(next.ReadUntil("GameManager: progress loaded"));
-        EXPECT_EQ(TemporaryFilesOf(dir, killed), std::vector<std::string>{});
+        if (ProcessExists(killed))
+            ++idReused;
+        else
+            EXPECT_EQ(TemporaryFilesOf(dir, killed), std::vector<std::string>{});
         EXPECT_TRUE(next.ReadUntil("GameManager: progress saved"));
         EXPECT_EQ(next.Wait(), 0);
         EXPECT_EQ(ReadSaveFile(save, error), fresh);
         EXPECT_EQ(TemporaryFilesOf(dir, next.pid()), std::vector<std::string>{});
     }
     // Where the kills landed depends on the machine's speed, so it is reported, not checked.
-    std::printf("interrupted saves: %d kept the old save, %d had the new one, %d left a temporary file\n", keptOld,
-                gotNew, leftTemporary);
+    std::printf("interrupted saves: %d kept the old save, %d had the new one, %d left a temporary file, "
+                "%d writer ids taken again before the next run looked\n",
+                keptOld, gotNew, leftTemporary, idReused);
     fs::remove_all(dir);
 }
 
