@@ -64,6 +64,22 @@ bool LoadLateGame(eng::World& world, const std::filesystem::path& dir, benchmark
     return true;
 }
 
+// Times `frame` once an iteration and reports heap allocations a frame and game time
+// against real time.
+template <typename Frame>
+void MeasureFrames(benchmark::State& state, Frame&& frame) {
+    std::size_t allocations = 0, frames = 0;
+    for (auto _ : state) {
+        const std::size_t before = eng_bench::AllocationCount();
+        frame();
+        allocations += eng_bench::AllocationCount() - before;
+        ++frames;
+    }
+    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
+    state.counters["x_real_time"] =
+        benchmark::Counter(static_cast<double>(frames) * kFrame, benchmark::Counter::kIsRate);
+}
+
 // µs a frame and heap allocations a frame, after `warmSeconds` of play so the worker boats
 // have been out, home and out again and every list is at its size.
 void BM_LateGameFrame(benchmark::State& state) {
@@ -72,16 +88,7 @@ void BM_LateGameFrame(benchmark::State& state) {
     if (!LoadLateGame(world, dir, state)) return;
     const int warmSeconds = static_cast<int>(state.range(0));
     for (int i = 0; i < 60 * warmSeconds; ++i) world.Step(kFrame);
-    std::size_t allocations = 0, frames = 0;
-    for (auto _ : state) {
-        const std::size_t before = eng_bench::AllocationCount();
-        world.Step(kFrame);
-        allocations += eng_bench::AllocationCount() - before;
-        ++frames;
-    }
-    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
-    state.counters["x_real_time"] =
-        benchmark::Counter(static_cast<double>(frames) * kFrame, benchmark::Counter::kIsRate);
+    MeasureFrames(state, [&] { world.Step(kFrame); });
     std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_LateGameFrame)->Arg(120)->Arg(1800)->Unit(benchmark::kMicrosecond);
@@ -107,17 +114,8 @@ void BM_LateGameAutopilotFrame(benchmark::State& state) {
         if (checker && !checker->Check()) state.SkipWithError(checker->violation()->Message().c_str());
     };
     for (int i = 0; i < 60 * 600; ++i) frame();
-    std::size_t allocations = 0, frames = 0;
-    for (auto _ : state) {
-        const std::size_t before = eng_bench::AllocationCount();
-        frame();
-        allocations += eng_bench::AllocationCount() - before;
-        ++frames;
-    }
+    MeasureFrames(state, frame);
     if (autopilot.stuck()) state.SkipWithError(autopilot.stuckReport().c_str());
-    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
-    state.counters["x_real_time"] =
-        benchmark::Counter(static_cast<double>(frames) * kFrame, benchmark::Counter::kIsRate);
     std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_LateGameAutopilotFrame)->Arg(0)->Arg(1)->Iterations(60 * 600)->Unit(benchmark::kMicrosecond);
