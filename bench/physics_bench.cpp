@@ -112,7 +112,7 @@ void BM_PhysicsStepFishSchools(benchmark::State& state) {
     auto swim = [&] {
         ++frame;
         const int quarter = (frame / 60) % 4;
-        const float turn = frame % 240 < 120 ? 1.0f : -1.0f;
+        const float turn = (frame / 240) % 2 == 0 ? 1.0f : -1.0f;  // each quarter's swim undone next round
         for (std::size_t i = quarter; i < fish.size(); i += 4) {
             eng::Transform& t = *fish[i];
             t.SetPosition(t.position() + eng::Vec3(0.01f, 0, 0.005f) * turn);
