@@ -37,32 +37,52 @@ void BroadPhase::FindPairs(std::span<const Bounds> bounds, std::span<const std::
         Rebuild(bounds);
         KeysOf(flaggedItems_, flaggedKeys_);
         KeysOf(otherItems_, otherKeys_);
-        SweepFlagged(out);
-        SweepFlaggedAgainstOthers(out);
-        kept_.assign(out.begin(), out.end());
-        return;
+        loosePairs_.clear();
+        SweepFlagged(loosePairs_);
+        SweepFlaggedAgainstOthers(loosePairs_);
+    } else if (Refit(bounds)) {
+        SortByLowX(flaggedItems_);
+        SortByLowX(otherItems_);
+        KeysOf(flaggedItems_, flaggedKeys_);
+        KeysOf(otherItems_, otherKeys_);
+        // A refitted item costs a search and a look both ways; past a share of them one
+        // sweep of everything is cheaper.
+        std::vector<IndexPair>& found = scratch_;
+        found.clear();
+        if (refitList_.size() * kLookUpShare <= flaggedItems_.size() + otherItems_.size()) {
+            KeepAndLookUpRefitted(found);
+        } else {
+            SweepFlagged(found);
+            SweepFlaggedAgainstOthers(found);
+        }
+        loosePairs_.swap(found);
+        for (const std::uint32_t i : refitList_) refit_[i] = 0;
     }
-    if (changedList_.empty()) {  // the same bounds meet as they did
-        out.assign(kept_.begin(), kept_.end());
-        return;
-    }
+    // Loose boxes hold the bounds, so every meeting pair is among theirs.
+    for (const IndexPair& p : loosePairs_)
+        if (Meet(bounds[p.a], bounds[p.b])) out.push_back(p);
+}
+
+Bounds BroadPhase::Loosened(const Bounds& b) {
+    const Vec3 size = glm::abs(b.max - b.min);
+    const float margin = kLooseShare * std::max({size.x, size.y, size.z});
+    return {b.min - Vec3(margin), b.max + Vec3(margin)};
+}
+
+bool BroadPhase::Refit(std::span<const Bounds> bounds) {
+    refitList_.clear();
     for (const std::uint32_t i : changedList_) {
-        std::vector<Item>& items = roles_[i] == kFlagged ? flaggedItems_ : otherItems_;
-        items[place_[i]].bounds = bounds[i];
+        Item& item = (roles_[i] == kFlagged ? flaggedItems_ : otherItems_)[place_[i]];
+        const Bounds& b = bounds[i];
+        const Bounds& loose = item.bounds;
+        const bool inside = (loose.min.x <= b.min.x) & (loose.min.y <= b.min.y) & (loose.min.z <= b.min.z) &
+                            (b.max.x <= loose.max.x) & (b.max.y <= loose.max.y) & (b.max.z <= loose.max.z);
+        if (inside) continue;
+        item.bounds = Loosened(b);
+        refit_[i] = 1;
+        refitList_.push_back(i);
     }
-    SortByLowX(flaggedItems_);
-    SortByLowX(otherItems_);
-    KeysOf(flaggedItems_, flaggedKeys_);
-    KeysOf(otherItems_, otherKeys_);
-    // A changed item costs a search and a look both ways; past a share of them one sweep of
-    // everything is cheaper.
-    if (changedList_.size() * kLookUpShare <= flaggedItems_.size() + otherItems_.size()) {
-        KeepAndLookUpChanged(out);
-    } else {
-        SweepFlagged(out);
-        SweepFlaggedAgainstOthers(out);
-    }
-    kept_.assign(out.begin(), out.end());
+    return !refitList_.empty();
 }
 
 BroadPhase::Role BroadPhase::RoleOf(const Bounds& b, std::uint8_t flagged) {
@@ -75,7 +95,12 @@ bool BroadPhase::TakeChanges(std::span<const Bounds> bounds, std::span<const std
     if (roles_.size() != n) {
         roles_.resize(n);
         last_.resize(n);
-        changed_.resize(n);
+        refit_.assign(n, 0);
+        // Room enough that a steady step never grows them (pairs seldom outnumber items).
+        changedList_.reserve(n);
+        refitList_.reserve(n);
+        loosePairs_.reserve(n);
+        scratch_.reserve(n);
         for (std::size_t i = 0; i < n; ++i) {
             roles_[i] = RoleOf(bounds[i], flagged[i]);
             last_[i] = bounds[i];
@@ -86,7 +111,6 @@ bool BroadPhase::TakeChanges(std::span<const Bounds> bounds, std::span<const std
     for (std::uint32_t i = 0; i < n; ++i) {
         // Same bits, same answers; a -0 turned +0 counts as a change, which is only ever safe.
         const bool moved = std::memcmp(&bounds[i], &last_[i], sizeof(Bounds)) != 0;
-        changed_[i] = moved ? 1 : 0;
         // Unmoved bounds keep their finiteness: only the flag can have turned.
         if (!moved && (roles_[i] == kLeftOut || (roles_[i] == kFlagged) == (flagged[i] != 0))) continue;
         if (moved) last_[i] = bounds[i];
@@ -105,8 +129,8 @@ void BroadPhase::Rebuild(std::span<const Bounds> bounds) {
     flaggedItems_.clear();
     otherItems_.clear();
     for (std::uint32_t i = 0; i < roles_.size(); ++i) {
-        if (roles_[i] == kFlagged) flaggedItems_.push_back({bounds[i], i});
-        if (roles_[i] == kOther) otherItems_.push_back({bounds[i], i});
+        if (roles_[i] == kFlagged) flaggedItems_.push_back({Loosened(bounds[i]), i});
+        if (roles_[i] == kOther) otherItems_.push_back({Loosened(bounds[i]), i});
     }
     place_.resize(roles_.size());
     std::sort(flaggedItems_.begin(), flaggedItems_.end(), LowXBefore);
@@ -187,11 +211,11 @@ void BroadPhase::SweepInto(std::span<const Item> from, std::span<const Item> int
     }
 }
 
-void BroadPhase::KeepAndLookUpChanged(std::vector<IndexPair>& out) const {
-    for (const IndexPair& p : kept_)
-        if (!changed_[p.a] && !changed_[p.b]) out.push_back(p);
+void BroadPhase::KeepAndLookUpRefitted(std::vector<IndexPair>& out) const {
+    for (const IndexPair& p : loosePairs_)
+        if (!refit_[p.a] && !refit_[p.b]) out.push_back(p);
     const std::span<const Item> flagged(flaggedItems_), others(otherItems_);
-    for (const std::uint32_t i : changedList_) {
+    for (const std::uint32_t i : refitList_) {
         const std::uint32_t place = place_[i];
         if (roles_[i] == kFlagged) {
             LookUp(flagged[place], flagged, flaggedKeys_, place, out);
@@ -208,7 +232,7 @@ void BroadPhase::LookUp(const Item& item, std::span<const Item> items, std::span
     auto consider = [&](std::size_t q) {
         if (!(unsigned(keys[q].lowZ <= b.max.z) & unsigned(keys[q].highZ >= b.min.z))) return;
         const Item& other = items[q];
-        if (changed_[other.index] && other.index < item.index) return;  // the other side finds it
+        if (refit_[other.index] && other.index < item.index) return;  // the other side finds it
         if (Meet(b, other.bounds)) Emit(item.index, other.index, out);
     };
     // The items from `split` on have a low x not below ours: they meet us only while it lies in
