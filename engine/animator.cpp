@@ -186,6 +186,7 @@ void Animator::PrepareTrackTargets() {
     // With the controller's load, so the frame step allocates nothing.
     targetsFor_ = loaded_.get();
     tracks_.assign(loaded_->trackCount, AnimTrackRun{});
+    poses_ = world().Service<AnimationService>().SharedPoses(loaded_);
 }
 
 void Animator::ApplyTracks() {
@@ -211,7 +212,8 @@ void Animator::ApplyTracks() {
                 }
                 continue;
             }
-            ApplyAnimTrack(track, clipTime, run.weight, trackRun.cursor, *target);
+            const std::size_t index = clip.firstTrack + k;
+            ApplyAnimPose(track, SampleAnimPose(track, clipTime, trackRun.cursor, poses_[index]), run.weight, *target);
         }
     }
 }
