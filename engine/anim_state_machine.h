@@ -74,7 +74,12 @@ private:
         return true;
     }
     void Fire(const AnimTransition& t, LayerRun& run);
-    void EvaluateTransitions(int layerIndex);
+    // Nothing can be ready until a parameter or the state changes (see LayerRun::settledState).
+    bool Settled(const LayerRun& run) const {
+        return run.settledAt == parameterVersion_ && run.settledState == run.state && !parametersExposed_;
+    }
+    void EvaluateTransitions(int layerIndex);  // a layer that is not Settled
+    // A state whose clip has events.
     void CollectEvents(int layerIndex, const AnimState& state, const LayerRun& run,
                        std::vector<AnimFiredEvent>& fired) const;
 
