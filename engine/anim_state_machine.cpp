@@ -25,8 +25,16 @@ void AnimatorStateMachine::Reset(const AnimatorController& controller) {
     ++parameterVersion_;
     parameters_.resize(controller.parameters.size());
     for (std::size_t i = 0; i < parameters_.size(); ++i) parameters_[i] = controller.parameters[i].defaultValue;
-    layers_.assign(controller.layers.size(), LayerRun{});
-    for (std::size_t i = 0; i < layers_.size(); ++i) {
+    layerCount_ = static_cast<int>(controller.layers.size());
+    if (layerCount_ <= kInlineLayers) {
+        moreLayers_.clear();
+        layers_ = inlineLayers_;
+        for (LayerRun& run : inlineLayers_) run = LayerRun{};
+    } else {
+        moreLayers_.assign(controller.layers.size(), LayerRun{});
+        layers_ = moreLayers_.data();
+    }
+    for (std::size_t i = 0; i < controller.layers.size(); ++i) {
         layers_[i].state = controller.layers[i].defaultState;
         layers_[i].weight = controller.layers[i].weight;
     }
