@@ -71,7 +71,7 @@ Bounds BroadPhase::Loosened(const Bounds& b) {
 
 bool BroadPhase::Refit(std::span<const Bounds> bounds) {
     refitList_.clear();
-    for (const std::uint32_t i : changedList_) {
+    for (const std::uint32_t i : std::span(changedList_).first(changedCount_)) {
         Item& item = (roles_[i] == kFlagged ? flaggedItems_ : otherItems_)[place_[i]];
         const Bounds& b = bounds[i];
         const Bounds& loose = item.bounds;
@@ -90,14 +90,14 @@ BroadPhase::Role BroadPhase::RoleOf(const Bounds& b, std::uint8_t flagged) {
 }
 
 bool BroadPhase::TakeChanges(std::span<const Bounds> bounds, std::span<const std::uint8_t> flagged) {
-    changedList_.clear();
+    changedCount_ = 0;
     const std::size_t n = bounds.size();
     if (roles_.size() != n) {
         roles_.resize(n);
         last_.resize(n);
         refit_.assign(n, 0);
+        changedList_.resize(n);
         // Room enough that a steady step never grows them (pairs seldom outnumber items).
-        changedList_.reserve(n);
         refitList_.reserve(n);
         loosePairs_.reserve(n);
         scratch_.reserve(n);
@@ -107,19 +107,26 @@ bool BroadPhase::TakeChanges(std::span<const Bounds> bounds, std::span<const std
         }
         return false;
     }
-    bool same = true;
+    // Which items changed is a coin toss each: list them without a branch, then look at them.
+    std::size_t count = 0;
     for (std::uint32_t i = 0; i < n; ++i) {
         // Same bits, same answers; a -0 turned +0 counts as a change, which is only ever safe.
         const bool moved = std::memcmp(&bounds[i], &last_[i], sizeof(Bounds)) != 0;
         // Unmoved bounds keep their finiteness: only the flag can have turned.
-        if (!moved && (roles_[i] == kLeftOut || (roles_[i] == kFlagged) == (flagged[i] != 0))) continue;
-        if (moved) last_[i] = bounds[i];
+        const bool turned = (roles_[i] != kLeftOut) & ((roles_[i] == kFlagged) != (flagged[i] != 0));
+        changedList_[count] = i;
+        count += unsigned(moved | turned);
+    }
+    bool same = true;
+    for (std::size_t k = 0; k < count; ++k) {
+        const std::uint32_t i = changedList_[k];
+        last_[i] = bounds[i];
         const Role role = RoleOf(bounds[i], flagged[i]);
         if (role != roles_[i]) {
             roles_[i] = role;
             same = false;
         } else if (role != kLeftOut) {
-            changedList_.push_back(i);
+            changedList_[changedCount_++] = i;
         }
     }
     return same;

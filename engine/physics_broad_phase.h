@@ -75,7 +75,8 @@ private:
     std::vector<Bounds> last_;
     std::vector<std::uint32_t> place_;
     std::vector<std::uint8_t> refit_;
-    std::vector<std::uint32_t> changedList_;  // the items whose bounds changed and kept their role
+    std::vector<std::uint32_t> changedList_;  // the first changedCount_: the items whose bounds
+    std::size_t changedCount_ = 0;            // changed and kept their role
     std::vector<std::uint32_t> refitList_;    // those of them that left their loose box
     std::vector<Item> flaggedItems_;          // loose boxes, sorted by min.x
     std::vector<Item> otherItems_;            // loose boxes, sorted by min.x
