@@ -113,7 +113,7 @@ bool BroadPhase::TakeChanges(std::span<const Bounds> bounds, std::span<const std
         // Same bits, same answers; a -0 turned +0 counts as a change, which is only ever safe.
         const bool moved = std::memcmp(&bounds[i], &last_[i], sizeof(Bounds)) != 0;
         // Unmoved bounds keep their finiteness: only the flag can have turned.
-        const bool turned = (roles_[i] != kLeftOut) & ((roles_[i] == kFlagged) != (flagged[i] != 0));
+        const bool turned = unsigned(roles_[i] != kLeftOut) & unsigned((roles_[i] == kFlagged) != (flagged[i] != 0));
         changedList_[count] = i;
         count += unsigned(moved | turned);
     }
