@@ -95,14 +95,18 @@ constexpr Lanes kIdentityLanes{0, 0, 0, 1};
 
 [[gnu::always_inline]] inline Lanes NLerpLanes(Lanes a, Lanes b, float t) {
     t = Clamp01(t);
-    // The other hemisphere's quaternion by its sign bits, branch-free: which hemisphere a look
-    // comes out in is a coin toss for a turning swimmer. The dot is glm's (w w + x x) + (y y + z z).
+    // Toward b and toward -b (the other hemisphere), both worked out while the dot that picks one
+    // is: the dot sits at the end of the look's chain of divides. -b is b with its signs flipped.
+    // The dot is glm's (w w + x x) + (y y + z z); the length sums left to right.
     const Lanes ab = a * b;
     const bool flip = (ab[3] + ab[0]) + (ab[1] + ab[2]) < 0;
-    b = FlipSigns(b, SignMask{} + (flip ? kSignBit : 0));
-    const Lanes q = a + (b - a) * t;  // lanes x, y, z, w
-    const Lanes sq = q * q;
-    const float len = SquareRoot(sq[3] + sq[0] + sq[1] + sq[2]);
+    const Lanes toward = a + (b - a) * t;
+    const Lanes away = a + (FlipSigns(b, SignMask{kSignBit, kSignBit, kSignBit, kSignBit}) - a) * t;
+    const Lanes sqToward = toward * toward, sqAway = away * away;
+    const float lenToward = SquareRoot(sqToward[3] + sqToward[0] + sqToward[1] + sqToward[2]);
+    const float lenAway = SquareRoot(sqAway[3] + sqAway[0] + sqAway[1] + sqAway[2]);
+    const Lanes q = flip ? away : toward;
+    const float len = flip ? lenAway : lenToward;
     if (len < 1e-9f) return kIdentityLanes;
     return q / len;
 }
