@@ -89,6 +89,46 @@ void BM_PhysicsStepOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_PhysicsStepOnly)->Unit(benchmark::kMicrosecond);
 
+// The fish bench's colliders in a world: 150 trigger capsules in schools of five, no rigid
+// bodies; every step a quarter of them swim (a different quarter each second), the rest wait.
+void BM_PhysicsStepFishSchools(benchmark::State& state) {
+    eng::RegisterPhysicsTypes();
+    eng::World world;
+    std::vector<eng::Transform*> fish;
+    const float ring[5][2] = {{0, 3.1f}, {-2.95f, 0.96f}, {-1.82f, -2.51f}, {1.82f, -2.51f}, {2.95f, 0.96f}};
+    for (int school = 0; school < 30; ++school)
+        for (const auto& slot : ring) {
+            eng::GameObject& o = world.CreateObject("Fish");
+            o.transform().SetPosition({12.0f * float(school % 6) + slot[0], -0.5f, 12.0f * float(school / 6) + slot[1]});
+            auto& body = o.AddComponent<eng::CapsuleCollider>();
+            body.isTrigger = true;
+            body.radius = 0.35f;
+            body.height = 1.3f;
+            body.direction = 2;
+            fish.push_back(&o.transform());
+        }
+    auto& physics = world.Service<eng::PhysicsWorld>();
+    int frame = 0;
+    auto swim = [&] {
+        ++frame;
+        const int quarter = (frame / 60) % 4;
+        const float turn = (frame / 240) % 2 == 0 ? 1.0f : -1.0f;  // each quarter's swim undone next round
+        for (std::size_t i = quarter; i < fish.size(); i += 4) {
+            eng::Transform& t = *fish[i];
+            t.SetPosition(t.position() + eng::Vec3(0.01f, 0, 0.005f) * turn);
+            t.SetRotation(eng::Euler({0, float(frame % 360), 0}));
+        }
+        physics.PhysicsStep();
+    };
+    for (int i = 0; i < 240; ++i) swim();
+    std::size_t allocationsBefore = eng_bench::AllocationCount();
+    for (auto _ : state) swim();
+    state.counters["allocs_per_step"] =
+        double(eng_bench::AllocationCount() - allocationsBefore) / double(state.iterations());
+    state.counters["colliders"] = double(physics.colliderCount());
+}
+BENCHMARK(BM_PhysicsStepFishSchools)->Unit(benchmark::kMicrosecond);
+
 void BM_OverlapSphereAmongFish(benchmark::State& state) {
     eng::RegisterPhysicsTypes();
     eng::World world;
@@ -146,14 +186,16 @@ struct BroadPhaseScene {
     }
 };
 
-// The fish bench's sea: schools of five on a ring, 12 m apart, every fish a moving trigger.
-BroadPhaseScene FishSchools() {
+// The fish bench's sea: schools of five on a ring, 12 m apart, every fish a trigger; one in
+// `swimmerEvery` of them moves each step (in play about a quarter swim, the rest wait).
+BroadPhaseScene FishSchools(int swimmerEvery) {
     BroadPhaseScene scene;
     const float ring[5][2] = {{0, 3.1f}, {-2.95f, 0.96f}, {-1.82f, -2.51f}, {1.82f, -2.51f}, {2.95f, 0.96f}};
     for (int school = 0; school < 30; ++school)
         for (const auto& slot : ring) {
             eng::Vec3 centre(12.0f * float(school % 6) + slot[0], -0.5f, 12.0f * float(school / 6) + slot[1]);
-            scene.Add(centre, eng::Vec3(0.6f), true, eng::Vec3(slot[1], 0, -slot[0]) * 0.004f);
+            const bool swims = scene.bounds.size() % swimmerEvery == 0;
+            scene.Add(centre, eng::Vec3(0.6f), true, swims ? eng::Vec3(slot[1], 0, -slot[0]) * 0.004f : eng::Vec3(0));
         }
     return scene;
 }
@@ -210,10 +252,12 @@ void RunBroadPhase(benchmark::State& state, BroadPhaseScene scene) {
     state.counters["pairs"] = double(found) / double(steps);
 }
 
-void BM_BroadPhaseFishSchools(benchmark::State& state) { RunBroadPhase(state, FishSchools()); }
+void BM_BroadPhaseFishSchools(benchmark::State& state) { RunBroadPhase(state, FishSchools(1)); }
+void BM_BroadPhaseFishSchoolsAQuarterSwimming(benchmark::State& state) { RunBroadPhase(state, FishSchools(4)); }
 void BM_BroadPhaseHarbour(benchmark::State& state) { RunBroadPhase(state, Harbour()); }
 void BM_BroadPhasePond(benchmark::State& state) { RunBroadPhase(state, PondOf(static_cast<int>(state.range(0)))); }
 BENCHMARK(BM_BroadPhaseFishSchools)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BroadPhaseFishSchoolsAQuarterSwimming)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BroadPhaseHarbour)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BroadPhasePond)->Arg(500)->Arg(4000)->Unit(benchmark::kMicrosecond);
 

@@ -96,12 +96,25 @@ void WriteScale(const Vec3& value, bool holds, float weight, Transform& target) 
 
 }  // namespace
 
+const AnimTrackPose& SampleAnimPose(const AnimTrack& track, float time, AnimTrackCursor& cursor, AnimTrackPose& pose) {
+    if (pose.sampled && SameBits(pose.time, time)) return pose;
+    if (!track.position.empty()) pose.position = SampleAnimPosition(track, time, cursor);
+    if (!track.rotation.empty()) pose.rotation = SampleAnimRotation(track, time, cursor);
+    if (!track.scale.empty()) pose.scale = SampleAnimScale(track, time, cursor);
+    pose.time = time;
+    pose.sampled = true;
+    return pose;
+}
+
+void ApplyAnimPose(const AnimTrack& track, const AnimTrackPose& pose, float weight, Transform& target) {
+    if (!track.position.empty()) WritePosition(pose.position, track.positionHolds, weight, target);
+    if (!track.rotation.empty()) WriteRotation(pose.rotation, track.rotationHolds, weight, target);
+    if (!track.scale.empty()) WriteScale(pose.scale, track.scaleHolds, weight, target);
+}
+
 void ApplyAnimTrack(const AnimTrack& track, float time, float weight, AnimTrackCursor& cursor, Transform& target) {
-    if (!track.position.empty())
-        WritePosition(SampleAnimPosition(track, time, cursor), track.positionHolds, weight, target);
-    if (!track.rotation.empty())
-        WriteRotation(SampleAnimRotation(track, time, cursor), track.rotationHolds, weight, target);
-    if (!track.scale.empty()) WriteScale(SampleAnimScale(track, time, cursor), track.scaleHolds, weight, target);
+    AnimTrackPose pose;
+    ApplyAnimPose(track, SampleAnimPose(track, time, cursor, pose), weight, target);
 }
 
 }  // namespace eng

@@ -33,9 +33,26 @@ Vec3 SampleAnimPosition(const AnimTrack& track, float time, AnimTrackCursor& cur
 Quat SampleAnimRotation(const AnimTrack& track, float time, AnimTrackCursor& cursor);
 Vec3 SampleAnimScale(const AnimTrack& track, float time, AnimTrackCursor& cursor);
 AnimTrackSample SampleAnimTrack(const AnimTrack& track, float time);
-// Samples a track and writes it to a transform, blended from its current local values by
+
+// A track's properties at one clip time. The animators of one controller playing a clip in
+// step (a school's fish, spawned together) sample each track at the same time, so the last
+// pose of a track is kept and the next animator asking for that time takes it as it is.
+struct AnimTrackPose {
+    bool sampled = false;
+    float time = 0;  // the clip time it holds, compared to the bit
+    Vec3 position{0, 0, 0};
+    Quat rotation{1, 0, 0, 0};
+    Vec3 scale{1, 1, 1};
+};
+
+// `pose` of `track` at `time`: sampled again only when it holds another time. The values are
+// exactly those of SampleAnimPosition/Rotation/Scale, whoever sampled them.
+const AnimTrackPose& SampleAnimPose(const AnimTrack& track, float time, AnimTrackCursor& cursor, AnimTrackPose& pose);
+// Writes a pose of `track` to a transform, blended from its current local values by
 // `weight`. A value the transform already holds to the bit is left alone where that is likely
 // (a held property, a partial layer), so a still pose marks nothing moved.
+void ApplyAnimPose(const AnimTrack& track, const AnimTrackPose& pose, float weight, Transform& target);
+// Both at once, with a pose of its own.
 void ApplyAnimTrack(const AnimTrack& track, float time, float weight, AnimTrackCursor& cursor, Transform& target);
 
 }  // namespace eng

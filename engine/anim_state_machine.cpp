@@ -25,8 +25,16 @@ void AnimatorStateMachine::Reset(const AnimatorController& controller) {
     ++parameterVersion_;
     parameters_.resize(controller.parameters.size());
     for (std::size_t i = 0; i < parameters_.size(); ++i) parameters_[i] = controller.parameters[i].defaultValue;
-    layers_.assign(controller.layers.size(), LayerRun{});
-    for (std::size_t i = 0; i < layers_.size(); ++i) {
+    layerCount_ = static_cast<int>(controller.layers.size());
+    if (layerCount_ <= kInlineLayers) {
+        moreLayers_.clear();
+        layers_ = inlineLayers_;
+        for (LayerRun& run : inlineLayers_) run = LayerRun{};
+    } else {
+        moreLayers_.assign(controller.layers.size(), LayerRun{});
+        layers_ = moreLayers_.data();
+    }
+    for (std::size_t i = 0; i < controller.layers.size(); ++i) {
         layers_[i].state = controller.layers[i].defaultState;
         layers_[i].weight = controller.layers[i].weight;
     }
@@ -119,7 +127,6 @@ void AnimatorStateMachine::Fire(const AnimTransition& t, LayerRun& run) {
 void AnimatorStateMachine::EvaluateTransitions(int layerIndex) {
     const AnimLayer& layer = controller_->layers[static_cast<std::size_t>(layerIndex)];
     LayerRun& run = layers_[static_cast<std::size_t>(layerIndex)];
-    if (run.settledAt == parameterVersion_ && run.settledState == run.state && !parametersExposed_) return;
     const AnimState& state = layer.states[static_cast<std::size_t>(run.state)];
     const std::uint32_t* check = layer.checkOrder.data() + state.firstCheck;
     for (const std::uint32_t* end = check + state.checkCount; check != end; ++check) {
@@ -134,9 +141,7 @@ void AnimatorStateMachine::EvaluateTransitions(int layerIndex) {
 
 void AnimatorStateMachine::CollectEvents(int layerIndex, const AnimState& state, const LayerRun& run,
                                          std::vector<AnimFiredEvent>& fired) const {
-    if (state.clip < 0) return;
     const AnimClip& clip = controller_->clips[static_cast<std::size_t>(state.clip)];
-    if (clip.events.empty()) return;
     double from = run.previousTime, to = run.time;
     auto due = [&](double t) {
         return t <= to + kTimeEpsilon && (run.justEntered ? t >= from - kTimeEpsilon : t > from + kTimeEpsilon);
@@ -156,7 +161,7 @@ void AnimatorStateMachine::CollectEvents(int layerIndex, const AnimState& state,
 
 void AnimatorStateMachine::Advance(float deltaTime, std::vector<AnimFiredEvent>& fired) {
     for (int i = 0; i < layerCount(); ++i) {
-        EvaluateTransitions(i);
+        if (!Settled(layers_[static_cast<std::size_t>(i)])) EvaluateTransitions(i);
         LayerRun& run = layers_[static_cast<std::size_t>(i)];
         const AnimState& state = controller_->layers[static_cast<std::size_t>(i)].states[static_cast<std::size_t>(run.state)];
         const float factor = state.speedParameter >= 0 ? std::as_const(*this).parameter(state.speedParameter).f : 1.0f;
@@ -164,7 +169,9 @@ void AnimatorStateMachine::Advance(float deltaTime, std::vector<AnimFiredEvent>&
         if (!(rate > 0)) rate = 0;  // time never runs backwards (nor on NaN)
         run.previousTime = run.time;
         run.time += static_cast<double>(deltaTime > 0 ? deltaTime : 0) * rate;
-        if (run.weight > 0) CollectEvents(i, state, run, fired);
+        // Most clips have no events: looked at here, not in a call.
+        if (run.weight > 0 && state.clip >= 0 && !controller_->clips[static_cast<std::size_t>(state.clip)].events.empty())
+            CollectEvents(i, state, run, fired);
         run.justEntered = false;
     }
 }

@@ -31,6 +31,11 @@ public:
         AnimLoopClock clock;  // the clip time of `time`, for whoever samples the clip
     };
 
+    AnimatorStateMachine() = default;
+    // The layers may point into the machine itself.
+    AnimatorStateMachine(const AnimatorStateMachine&) = delete;
+    AnimatorStateMachine& operator=(const AnimatorStateMachine&) = delete;
+
     void Reset(const AnimatorController& controller);
     const AnimatorController* controller() const { return controller_; }
 
@@ -46,7 +51,7 @@ public:
         return parameters_[static_cast<std::size_t>(index)];
     }
 
-    int layerCount() const { return static_cast<int>(layers_.size()); }
+    int layerCount() const { return layerCount_; }
     LayerRun& layer(int index) { return layers_[static_cast<std::size_t>(index)]; }
     const LayerRun& layer(int index) const { return layers_[static_cast<std::size_t>(index)]; }
     float NormalizedTime(int layer) const;
@@ -74,15 +79,26 @@ private:
         return true;
     }
     void Fire(const AnimTransition& t, LayerRun& run);
-    void EvaluateTransitions(int layerIndex);
+    // Nothing can be ready until a parameter or the state changes (see LayerRun::settledState).
+    bool Settled(const LayerRun& run) const {
+        return run.settledAt == parameterVersion_ && run.settledState == run.state && !parametersExposed_;
+    }
+    void EvaluateTransitions(int layerIndex);  // a layer that is not Settled
+    // A state whose clip has events.
     void CollectEvents(int layerIndex, const AnimState& state, const LayerRun& run,
                        std::vector<AnimFiredEvent>& fired) const;
 
+    // What the frame step reads first, together; the layers of a controller with one or two
+    // (most of them) are kept right here, not in a block of their own a pointer away.
+    static constexpr int kInlineLayers = 2;
     const AnimatorController* controller_ = nullptr;
-    std::vector<AnimParamValue> parameters_;
     std::uint64_t parameterVersion_ = 1;  // moves on whenever a parameter changes
     bool parametersExposed_ = false;
-    std::vector<LayerRun> layers_;
+    int layerCount_ = 0;
+    LayerRun* layers_ = inlineLayers_;  // inlineLayers_ or moreLayers_
+    LayerRun inlineLayers_[kInlineLayers];
+    std::vector<LayerRun> moreLayers_;  // every layer, when there are more than kInlineLayers
+    std::vector<AnimParamValue> parameters_;
 };
 
 }  // namespace eng

@@ -1,5 +1,7 @@
 #include "engine/animation_service.h"
 
+#include "engine/anim_clip_sampler.h"
+#include "engine/anim_controller.h"
 #include "platform/animation.h"
 
 namespace eng {
@@ -24,6 +26,16 @@ std::size_t AnimationService::animatorCount() const {
     std::size_t n = 0;
     for (const Animator* a : animators_) n += a ? 1 : 0;
     return n;
+}
+
+AnimTrackPose* AnimationService::SharedPoses(const std::shared_ptr<const AnimatorController>& controller) {
+    for (const auto& kept : poses_)
+        if (kept->controller == controller) return kept->poses.data();
+    auto added = std::make_unique<ControllerPoses>();
+    added->controller = controller;
+    added->poses.resize(controller->trackCount);
+    poses_.push_back(std::move(added));
+    return poses_.back()->poses.data();
 }
 
 void AnimationService::AfterRoutines() {

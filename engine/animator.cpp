@@ -1,3 +1,5 @@
+#include <cstdint>
+#include <cstring>
 #include <utility>
 
 #include "engine/anim_clip_sampler.h"
@@ -21,6 +23,30 @@ struct AnimTrackRun {
 namespace {
 
 const std::string kNoState;
+
+// Asked every frame whether the path moved on: compared inline a word at a time (the last
+// word overlapping the one before), since std::string's compare is a call to memcmp that
+// costs more than the few bytes it looks at.
+std::uint64_t Word(const char* at) {
+    std::uint64_t w;
+    std::memcpy(&w, at, sizeof w);
+    return w;
+}
+
+bool SamePath(const std::string& a, const std::string& b) {
+    const std::size_t n = a.size();
+    if (n != b.size()) return false;
+    const char* p = a.data();
+    const char* q = b.data();
+    if (n < 8) {
+        for (std::size_t i = 0; i < n; ++i)
+            if (p[i] != q[i]) return false;
+        return true;
+    }
+    for (std::size_t i = 0; i + 8 < n; i += 8)
+        if (Word(p + i) != Word(q + i)) return false;
+    return Word(p + n - 8) == Word(q + n - 8);
+}
 
 }  // namespace
 
@@ -60,7 +86,7 @@ void Animator::OnDestroy() {
 }
 
 bool Animator::EnsureLoaded() {
-    if (loadAttempted_ && loadedPath_ == controller) return loaded_ != nullptr;
+    if (loadAttempted_ && SamePath(loadedPath_, controller)) return loaded_ != nullptr;
     loadAttempted_ = true;
     loadedPath_ = controller;
     loaded_.reset();
@@ -186,6 +212,7 @@ void Animator::PrepareTrackTargets() {
     // With the controller's load, so the frame step allocates nothing.
     targetsFor_ = loaded_.get();
     tracks_.assign(loaded_->trackCount, AnimTrackRun{});
+    poses_ = world().Service<AnimationService>().SharedPoses(loaded_);
 }
 
 void Animator::ApplyTracks() {
@@ -211,7 +238,8 @@ void Animator::ApplyTracks() {
                 }
                 continue;
             }
-            ApplyAnimTrack(track, clipTime, run.weight, trackRun.cursor, *target);
+            const std::size_t index = clip.firstTrack + k;
+            ApplyAnimPose(track, SampleAnimPose(track, clipTime, trackRun.cursor, poses_[index]), run.weight, *target);
         }
     }
 }

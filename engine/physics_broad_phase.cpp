@@ -2,6 +2,8 @@
 // lies inside its own x range.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 #include "engine/physics_broad_phase.h"
 
@@ -31,28 +33,101 @@ void Emit(std::uint32_t a, std::uint32_t b, std::vector<IndexPair>& out) {
 void BroadPhase::FindPairs(std::span<const Bounds> bounds, std::span<const std::uint8_t> flagged,
                            std::vector<IndexPair>& out) {
     out.clear();
-    if (SameRoles(bounds, flagged)) {
-        Refresh(flaggedItems_, bounds);
-        Refresh(otherItems_, bounds);
+    if (!TakeChanges(bounds, flagged)) {
+        Rebuild(bounds);
+        KeysOf(flaggedItems_, flaggedKeys_);
+        KeysOf(otherItems_, otherKeys_);
+        loosePairs_.clear();
+        SweepFlagged(loosePairs_);
+        SweepFlaggedAgainstOthers(loosePairs_);
+    } else if (Refit(bounds)) {
         SortByLowX(flaggedItems_);
         SortByLowX(otherItems_);
-    } else {
-        Rebuild(bounds);
+        KeysOf(flaggedItems_, flaggedKeys_);
+        KeysOf(otherItems_, otherKeys_);
+        // A refitted item costs a search and a look both ways; past a share of them one
+        // sweep of everything is cheaper.
+        std::vector<IndexPair>& found = scratch_;
+        found.clear();
+        if (refitList_.size() * kLookUpShare <= flaggedItems_.size() + otherItems_.size()) {
+            KeepAndLookUpRefitted(found);
+        } else {
+            SweepFlagged(found);
+            SweepFlaggedAgainstOthers(found);
+        }
+        loosePairs_.swap(found);
+        for (const std::uint32_t i : refitList_) refit_[i] = 0;
     }
-    KeysOf(flaggedItems_, flaggedKeys_);
-    KeysOf(otherItems_, otherKeys_);
-    SweepFlagged(out);
-    SweepFlaggedAgainstOthers(out);
+    // Loose boxes hold the bounds, so every meeting pair is among theirs.
+    for (const IndexPair& p : loosePairs_)
+        if (Meet(bounds[p.a], bounds[p.b])) out.push_back(p);
 }
 
-bool BroadPhase::SameRoles(std::span<const Bounds> bounds, std::span<const std::uint8_t> flagged) {
-    bool same = roles_.size() == bounds.size();
-    roles_.resize(bounds.size());
-    for (std::size_t i = 0; i < bounds.size(); ++i) {
-        const Role role = !Finite(bounds[i]) ? kLeftOut : flagged[i] ? kFlagged : kOther;
-        if (roles_[i] == role) continue;
-        roles_[i] = role;
-        same = false;
+Bounds BroadPhase::Loosened(const Bounds& b) {
+    const Vec3 size = glm::abs(b.max - b.min);
+    const float margin = kLooseShare * std::max({size.x, size.y, size.z});
+    return {b.min - Vec3(margin), b.max + Vec3(margin)};
+}
+
+bool BroadPhase::Refit(std::span<const Bounds> bounds) {
+    refitList_.clear();
+    for (const std::uint32_t i : std::span(changedList_).first(changedCount_)) {
+        Item& item = (roles_[i] == kFlagged ? flaggedItems_ : otherItems_)[place_[i]];
+        const Bounds& b = bounds[i];
+        const Bounds& loose = item.bounds;
+        const bool inside = (loose.min.x <= b.min.x) & (loose.min.y <= b.min.y) & (loose.min.z <= b.min.z) &
+                            (b.max.x <= loose.max.x) & (b.max.y <= loose.max.y) & (b.max.z <= loose.max.z);
+        if (inside) continue;
+        item.bounds = Loosened(b);
+        refit_[i] = 1;
+        refitList_.push_back(i);
+    }
+    return !refitList_.empty();
+}
+
+BroadPhase::Role BroadPhase::RoleOf(const Bounds& b, std::uint8_t flagged) {
+    return !Finite(b) ? kLeftOut : flagged ? kFlagged : kOther;
+}
+
+bool BroadPhase::TakeChanges(std::span<const Bounds> bounds, std::span<const std::uint8_t> flagged) {
+    changedCount_ = 0;
+    const std::size_t n = bounds.size();
+    if (roles_.size() != n) {
+        roles_.resize(n);
+        last_.resize(n);
+        refit_.assign(n, 0);
+        changedList_.resize(n);
+        // Room enough that a steady step never grows them (pairs seldom outnumber items).
+        refitList_.reserve(n);
+        loosePairs_.reserve(n);
+        scratch_.reserve(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            roles_[i] = RoleOf(bounds[i], flagged[i]);
+            last_[i] = bounds[i];
+        }
+        return false;
+    }
+    // Which items changed is a coin toss each: list them without a branch, then look at them.
+    std::size_t count = 0;
+    for (std::uint32_t i = 0; i < n; ++i) {
+        // Same bits, same answers; a -0 turned +0 counts as a change, which is only ever safe.
+        const bool moved = std::memcmp(&bounds[i], &last_[i], sizeof(Bounds)) != 0;
+        // Unmoved bounds keep their finiteness: only the flag can have turned.
+        const bool turned = unsigned(roles_[i] != kLeftOut) & unsigned((roles_[i] == kFlagged) != (flagged[i] != 0));
+        changedList_[count] = i;
+        count += unsigned(moved | turned);
+    }
+    bool same = true;
+    for (std::size_t k = 0; k < count; ++k) {
+        const std::uint32_t i = changedList_[k];
+        last_[i] = bounds[i];
+        const Role role = RoleOf(bounds[i], flagged[i]);
+        if (role != roles_[i]) {
+            roles_[i] = role;
+            same = false;
+        } else if (role != kLeftOut) {
+            changedList_[changedCount_++] = i;
+        }
     }
     return same;
 }
@@ -61,23 +136,30 @@ void BroadPhase::Rebuild(std::span<const Bounds> bounds) {
     flaggedItems_.clear();
     otherItems_.clear();
     for (std::uint32_t i = 0; i < roles_.size(); ++i) {
-        if (roles_[i] == kFlagged) flaggedItems_.push_back({bounds[i], i});
-        if (roles_[i] == kOther) otherItems_.push_back({bounds[i], i});
+        if (roles_[i] == kFlagged) flaggedItems_.push_back({Loosened(bounds[i]), i});
+        if (roles_[i] == kOther) otherItems_.push_back({Loosened(bounds[i]), i});
     }
+    place_.resize(roles_.size());
     std::sort(flaggedItems_.begin(), flaggedItems_.end(), LowXBefore);
     std::sort(otherItems_.begin(), otherItems_.end(), LowXBefore);
+    NotePlaces(flaggedItems_);
+    NotePlaces(otherItems_);
 }
 
 bool BroadPhase::LowXBefore(const Item& x, const Item& y) { return x.bounds.min.x < y.bounds.min.x; }
 
-void BroadPhase::Refresh(std::vector<Item>& items, std::span<const Bounds> bounds) {
-    for (Item& item : items) item.bounds = bounds[item.index];
+void BroadPhase::NotePlaces(std::span<const Item> items) {
+    for (std::uint32_t p = 0; p < items.size(); ++p) place_[items[p].index] = p;
 }
 
 void BroadPhase::KeysOf(std::span<const Item> items, std::vector<Key>& keys) {
     keys.resize(items.size());
-    for (std::size_t i = 0; i < items.size(); ++i)
-        keys[i] = {items[i].bounds.min.x, items[i].bounds.min.z, items[i].bounds.max.z};
+    float reach = -std::numeric_limits<float>::infinity();
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const Bounds& b = items[i].bounds;
+        reach = std::max(reach, b.max.x);
+        keys[i] = {b.min.x, b.min.z, b.max.z, reach};
+    }
 }
 
 void BroadPhase::SortByLowX(std::vector<Item>& items) {
@@ -85,15 +167,20 @@ void BroadPhase::SortByLowX(std::vector<Item>& items) {
     // swam. When many jumped far (a teleport of the lot), a full sort is cheaper.
     const std::size_t budget = 8 * items.size() + 64;
     std::size_t moves = 0;
-    for (std::size_t i = 1; i < items.size(); ++i) {
+    for (std::uint32_t i = 1; i < items.size(); ++i) {
         if (!(items[i].bounds.min.x < items[i - 1].bounds.min.x)) continue;
         const Item item = items[i];
-        std::size_t j = i;
-        for (; j > 0 && item.bounds.min.x < items[j - 1].bounds.min.x; --j) items[j] = items[j - 1];
+        std::uint32_t j = i;
+        for (; j > 0 && item.bounds.min.x < items[j - 1].bounds.min.x; --j) {
+            items[j] = items[j - 1];
+            place_[items[j].index] = j;
+        }
         items[j] = item;
+        place_[item.index] = j;
         moves += i - j;
         if (moves > budget) {
             std::sort(items.begin(), items.end(), LowXBefore);
+            NotePlaces(items);
             return;
         }
     }
@@ -129,6 +216,41 @@ void BroadPhase::SweepInto(std::span<const Item> from, std::span<const Item> int
             if (unsigned(keys[q].lowZ <= highZ) & unsigned(keys[q].highZ >= lowZ))
                 if (Meet(f.bounds, into[q].bounds)) Emit(f.index, into[q].index, out);
     }
+}
+
+void BroadPhase::KeepAndLookUpRefitted(std::vector<IndexPair>& out) const {
+    for (const IndexPair& p : loosePairs_)
+        if (!refit_[p.a] && !refit_[p.b]) out.push_back(p);
+    const std::span<const Item> flagged(flaggedItems_), others(otherItems_);
+    for (const std::uint32_t i : refitList_) {
+        const std::uint32_t place = place_[i];
+        if (roles_[i] == kFlagged) {
+            LookUp(flagged[place], flagged, flaggedKeys_, place, out);
+            LookUp(flagged[place], others, otherKeys_, kNoPlace, out);
+        } else {
+            LookUp(others[place], flagged, flaggedKeys_, kNoPlace, out);
+        }
+    }
+}
+
+void BroadPhase::LookUp(const Item& item, std::span<const Item> items, std::span<const Key> keys, std::size_t self,
+                        std::vector<IndexPair>& out) const {
+    const Bounds& b = item.bounds;
+    auto consider = [&](std::size_t q) {
+        if (!(unsigned(keys[q].lowZ <= b.max.z) & unsigned(keys[q].highZ >= b.min.z))) return;
+        const Item& other = items[q];
+        if (refit_[other.index] && other.index < item.index) return;  // the other side finds it
+        if (Meet(b, other.bounds)) Emit(item.index, other.index, out);
+    };
+    // The items from `split` on have a low x not below ours: they meet us only while it lies in
+    // our x range. Those before it only while one of them still reaches our low x.
+    std::size_t split = self;
+    if (self == kNoPlace)
+        split = std::size_t(std::partition_point(keys.begin(), keys.end(), [&](const Key& k) { return k.lowX < b.min.x; }) -
+                            keys.begin());
+    for (std::size_t q = self == kNoPlace ? split : self + 1; q < keys.size() && keys[q].lowX <= b.max.x; ++q)
+        consider(q);
+    for (std::size_t q = split; q-- > 0 && keys[q].reachX >= b.min.x;) consider(q);
 }
 
 }  // namespace eng

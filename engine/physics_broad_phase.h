@@ -15,9 +15,11 @@ struct IndexPair {
 
 // Sweep and prune along x. The flagged items (triggers) and the others are kept in two lists
 // sorted by their low x; only items whose x ranges overlap are compared, and two unflagged
-// items never are. The order is kept from one call to the next: colliders move little
-// between steps, so re-sorting is a short insertion sort. Buffers are kept too, so a steady
-// step allocates nothing.
+// items never are. What the lists hold is a loose box round each item's bounds, kept while the
+// bounds stay inside it, with the pairs of loose boxes that meet: a step then tests those
+// pairs' own bounds, and only the items that left their loose box are looked up again and
+// re-sorted (a short insertion sort: colliders move little between steps). Buffers are kept,
+// so a steady step allocates nothing.
 class BroadPhase {
 public:
     // Every pair whose bounds intersect and of which at least one is flagged, each once,
@@ -29,19 +31,30 @@ private:
         Bounds bounds;
         std::uint32_t index = 0;
     };
-    // What the sweep reads of each candidate first, packed side by side.
+    // What the sweep reads of each candidate first, packed side by side; `reachX` is the
+    // largest high x of this item and every one before it in the list.
     struct Key {
-        float lowX, lowZ, highZ;
+        float lowX, lowZ, highZ, reachX;
     };
     enum Role : std::uint8_t { kLeftOut, kOther, kFlagged };
+    static constexpr std::size_t kNoPlace = ~std::size_t(0);
+    // Refitted items are looked up one by one while they are at most one in this many.
+    static constexpr std::size_t kLookUpShare = 3;
+    // A loose box reaches this share of the item's largest edge past its bounds on each side.
+    static constexpr float kLooseShare = 0.25f;
 
-    // True when every item keeps the role it had last call, so the kept order still holds
-    // the same items.
-    bool SameRoles(std::span<const Bounds> bounds, std::span<const std::uint8_t> flagged);
+    static Role RoleOf(const Bounds& b, std::uint8_t flagged);
+    // Compares the bounds and flags with the last call's, noting the items whose bounds
+    // changed; false when some item changed role, so the kept lists no longer hold the same
+    // items.
+    bool TakeChanges(std::span<const Bounds> bounds, std::span<const std::uint8_t> flagged);
     void Rebuild(std::span<const Bounds> bounds);
-    static void Refresh(std::vector<Item>& items, std::span<const Bounds> bounds);
+    static Bounds Loosened(const Bounds& b);
+    // Gives each changed item that left its loose box a new one; true when any did.
+    bool Refit(std::span<const Bounds> bounds);
+    void NotePlaces(std::span<const Item> items);
     static bool LowXBefore(const Item& x, const Item& y);
-    static void SortByLowX(std::vector<Item>& items);
+    void SortByLowX(std::vector<Item>& items);
     void SweepFlagged(std::vector<IndexPair>& out) const;
     void SweepFlaggedAgainstOthers(std::vector<IndexPair>& out) const;
     // Each item of `from` against the items of `into` whose low x lies in its x range; on
@@ -49,12 +62,28 @@ private:
     static void SweepInto(std::span<const Item> from, std::span<const Item> into, std::span<const Key> keys,
                           bool tiesFromHere, std::vector<IndexPair>& out);
     static void KeysOf(std::span<const Item> items, std::vector<Key>& keys);
+    // The kept loose pairs between items not refitted, and every pair with a refitted item.
+    void KeepAndLookUpRefitted(std::vector<IndexPair>& out) const;
+    // Every item of `items` meeting `item` (`self` being its place there, or none), each pair
+    // once: with a refitted partner only from the lower index.
+    void LookUp(const Item& item, std::span<const Item> items, std::span<const Key> keys, std::size_t self,
+                std::vector<IndexPair>& out) const;
 
-    std::vector<std::uint8_t> roles_;  // per item, as of the last call
-    std::vector<Item> flaggedItems_;   // sorted by bounds.min.x
-    std::vector<Item> otherItems_;     // sorted by bounds.min.x
-    std::vector<Key> flaggedKeys_;     // of flaggedItems_, in their order
+    // Per item: its role and bounds as of the last call, its place in its list, whether it was
+    // refitted this call.
+    std::vector<std::uint8_t> roles_;
+    std::vector<Bounds> last_;
+    std::vector<std::uint32_t> place_;
+    std::vector<std::uint8_t> refit_;
+    std::vector<std::uint32_t> changedList_;  // the first changedCount_: the items whose bounds
+    std::size_t changedCount_ = 0;            // changed and kept their role
+    std::vector<std::uint32_t> refitList_;    // those of them that left their loose box
+    std::vector<Item> flaggedItems_;          // loose boxes, sorted by min.x
+    std::vector<Item> otherItems_;            // loose boxes, sorted by min.x
+    std::vector<Key> flaggedKeys_;            // of flaggedItems_, in their order
     std::vector<Key> otherKeys_;
+    std::vector<IndexPair> loosePairs_;       // the loose boxes that meet
+    std::vector<IndexPair> scratch_;
 };
 
 }  // namespace eng

@@ -21,6 +21,7 @@ class AnimatorStateMachine;
 struct AnimTrack;
 struct AnimFiredEvent;
 struct AnimTrackRun;
+struct AnimTrackPose;
 class AnimationService;
 
 class Animator : public Component {
@@ -79,6 +80,7 @@ private:
     // looked up again when the world's hierarchy has changed since or the controller changed.
     std::vector<AnimTrackRun> tracks_;
     const AnimatorController* targetsFor_ = nullptr;
+    AnimTrackPose* poses_ = nullptr;  // the world's shared last poses of the controller's tracks
     bool resetOnEnable_ = false;
     bool warnedLayer_ = false;
     bool warnedTrack_ = false;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -10,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim_clip_sampler.h"
 #include "engine/anim_controller.h"
+#include "engine/anim_state_machine.h"
 #include "engine/animation_service.h"
 #include "platform/animation.h"
 #include "platform/log.h"
@@ -264,6 +267,62 @@ TEST_F(AnimatorTest, AHeldPoseMarksNothingMovedButComesBackOverAnotherWriter) {
     EXPECT_EQ(rod.localPosition(), eng::Vec3(0, 1, 0));
     EXPECT_EQ(rod.localRotation(), held);
     EXPECT_EQ(rod.localScale(), eng::Vec3(2, 2, 2));
+}
+
+// Animators of one controller playing a clip in step share each track's pose. One that
+// started later, and one of another controller whose track has the same index, must still
+// hold exactly the pose of their own clip time, worked out here from a state machine of
+// their own.
+TEST_F(AnimatorTest, InStepOutOfStepAndOtherControllersEachHoldTheirOwnPose) {
+    Write("Animators/SwayA", R"({
+      "clips": [{"name": "Sway", "length": 0.7, "loop": true,
+                 "tracks": [{"path": "Body", "position": [[0, 0, 0, 0], [0.35, 0.1, 0.2, -0.3], [0.7, 0, 0, 0]],
+                             "rotation": [[0, 10, -20, 5], [0.35, -15, 30, 0], [0.7, 10, -20, 5]]}]}],
+      "layers": [{"name": "Base", "states": [{"name": "Sway", "clip": "Sway"}]}]
+    })");
+    Write("Animators/SwayB", R"({
+      "clips": [{"name": "Sway", "length": 0.45, "loop": true,
+                 "tracks": [{"path": "Body", "position": [[0, 1, 0, 0], [0.45, 0, 1, 0]],
+                             "rotation": [[0, 0, 0, 40], [0.2, 5, 0, -40], [0.45, 0, 0, 40]]}]}],
+      "layers": [{"name": "Base", "states": [{"name": "Sway", "clip": "Sway"}]}]
+    })");
+    struct Swimmer {
+        const char* controller;
+        int startFrame;
+        eng::GameObject* object = nullptr;
+        eng::Transform* body = nullptr;
+        eng::AnimatorStateMachine reference;
+    };
+    Swimmer swimmers[] = {{"Animators/SwayA", 0, {}, {}, {}}, {"Animators/SwayA", 0, {}, {}, {}},
+                          {"Animators/SwayA", 7, {}, {}, {}},  {"Animators/SwayB", 0, {}, {}, {}},
+                          {"Animators/SwayA", 19, {}, {}, {}}};
+    for (Swimmer& s : swimmers) {
+        s.object = &world.CreateObject("Swimmer");
+        s.body = &world.CreateObject("Body", &s.object->transform()).transform();
+        s.object->AddComponent<eng::Animator>().controller = s.controller;
+        s.object->SetActive(s.startFrame == 0);
+        s.reference.Reset(*eng::LoadAnimatorController(s.controller));
+    }
+    std::vector<eng::AnimFiredEvent> fired;
+    for (int frame = 0; frame < 150; ++frame) {
+        for (Swimmer& s : swimmers)
+            if (frame == s.startFrame) s.object->SetActive(true);
+        world.Step(kFrame);
+        for (std::size_t i = 0; i < std::size(swimmers); ++i) {
+            Swimmer& s = swimmers[i];
+            if (frame < s.startFrame) continue;
+            s.reference.Advance(kFrame, fired);
+            const eng::AnimatorController& controller = *s.reference.controller();
+            const eng::AnimClip& clip = controller.clips[0];
+            const float t = eng::AnimClipTime(clip, s.reference.layer(0).time);
+            const eng::Vec3 position = eng::SampleAnimKeys(clip.tracks[0].position, t);
+            const eng::Quat rotation = eng::Euler(eng::SampleAnimKeys(clip.tracks[0].rotation, t));
+            ASSERT_EQ(0, std::memcmp(&position, &s.body->localPosition()[0], sizeof position))
+                << "swimmer " << i << " on frame " << frame;
+            const eng::Quat held = s.body->localRotation();
+            ASSERT_EQ(0, std::memcmp(&rotation, &held, sizeof rotation)) << "swimmer " << i << " on frame " << frame;
+        }
+    }
 }
 
 TEST_F(AnimatorTest, PopUpPlayedFromTheStartScalesTheObjectAndFiresItsFirstEvent) {

@@ -202,4 +202,96 @@ TEST(BroadPhase, KeptAcrossStepsItAgreesWithComparingEverything) {
     }
 }
 
+// Most colliders stand still in a step: the broad phase keeps the pairs of items that did not
+// change and looks up only the ones that did. Each case runs steps in which one item in
+// `moveEvery` (a different set each step; none when 0) moves by up to `step`.
+struct StillFieldCase {
+    const char* name;
+    void (*build)(Field&);
+    int moveEvery;
+    float step;
+};
+
+void Crowd(Field& f) {
+    std::uniform_real_distribution<float> pos(-4, 4), size(0.5f, 2.5f), unit(0, 1);
+    for (int i = 0; i < 200; ++i) f.Add({pos(f.rng), pos(f.rng) * 0.2f, pos(f.rng)}, size(f.rng), unit(f.rng) < 0.4f);
+}
+
+const StillFieldCase kStillFieldCases[] = {
+    {"crowded, one in ten moves", Crowd, 10, 0.3f},
+    {"crowded, one in four moves", Crowd, 4, 0.3f},
+    {"crowded, one item moves", Crowd, 1000, 0.5f},
+    {"crowded, nothing moves", Crowd, 0, 0},
+    {"a sea-wide trigger under a few movers",  // reaches back from the front of the order
+     [](Field& f) {
+         f.bounds.push_back({{-500, -5, -500}, {500, 5, 500}});
+         f.flagged.push_back(1);
+         f.bounds.push_back({{-400, -1, -3}, {-390, 1, 3}});  // a long solid the movers pass
+         f.flagged.push_back(0);
+         std::uniform_real_distribution<float> pos(-20, 20), unit(0, 1);
+         for (int i = 0; i < 60; ++i) f.Add({pos(f.rng), 0, pos(f.rng)}, 1, unit(f.rng) < 0.5f);
+     },
+     7, 0.6f},
+    {"a long item early in the order, others short behind it",
+     [](Field& f) {
+         f.bounds.push_back({{-10, 0, 0}, {10, 1, 1}});
+         f.flagged.push_back(0);
+         for (int i = 0; i < 40; ++i) f.Add({float(i) * 0.5f - 9, 0, 0.5f}, 0.2f, true);
+     },
+     5, 0.4f},
+    {"every low x the same",
+     [](Field& f) {
+         for (int i = 0; i < 40; ++i) f.Add({0, 0, float(i) * 0.7f}, 1, i % 3 != 0);
+     },
+     6, 0.5f},
+    {"touching faces, signed zeros, tiny and huge coordinates",
+     [](Field& f) {
+         const float tiny = 1e-30f, huge = 1e30f;
+         f.bounds.push_back({{-0.0f, -0.0f, -0.0f}, {1, 1, 1}});
+         f.bounds.push_back({{-1, -1, -1}, {0.0f, 0.0f, 0.0f}});  // touches the first at the origin
+         f.bounds.push_back({{-tiny, -tiny, -tiny}, {tiny, tiny, tiny}});
+         f.bounds.push_back({{tiny, 0, 0}, {2 * tiny, tiny, tiny}});
+         f.bounds.push_back({{-huge, -huge, -huge}, {-huge, -huge, -huge}});
+         f.bounds.push_back({{-huge, -1, -1}, {tiny, 1, 1}});  // wider than any float step
+         f.bounds.push_back({{huge, 0, 0}, {huge, 0, 0}});
+         f.bounds.push_back({{1, 0, 0}, {2, 1, 1}});  // touches the first on a face
+         for (std::size_t i = 0; i < f.bounds.size(); ++i) f.flagged.push_back(i % 2 == 0 ? 1 : 0);
+     },
+     3, 1e-30f},
+};
+
+TEST(BroadPhase, KeptAcrossStepsWithMostItemsStillItAgreesWithComparingEverything) {
+    for (const StillFieldCase& c : kStillFieldCases) {
+        SCOPED_TRACE(c.name);
+        Field field;
+        c.build(field);
+        eng::BroadPhase broad;
+        std::vector<eng::IndexPair> found;
+        std::uniform_real_distribution<float> by(-c.step, c.step);
+        for (int step = 0; step < 30; ++step) {
+            broad.FindPairs(field.bounds, field.flagged, found);
+            ExpectSamePairs(found, AllPairs(field.bounds, field.flagged));
+            if (c.moveEvery == 0) continue;
+            for (std::size_t i = step % c.moveEvery; i < field.bounds.size(); i += c.moveEvery)
+                field.Move(i, {by(field.rng), by(field.rng), by(field.rng)});
+        }
+    }
+}
+
+TEST(BroadPhase, AZeroThatTurnsNegativeStillTouches) {
+    // The same value with other bits: whether kept or looked up again, the touch holds.
+    std::vector<Bounds> bounds = {{{0, 0, 0}, {1, 1, 1}}, {{-1, -1, -1}, {0, 0, 0}}, {{5, 5, 5}, {6, 6, 6}}};
+    std::vector<std::uint8_t> flagged = {1, 0, 1};
+    eng::BroadPhase broad;
+    std::vector<eng::IndexPair> found;
+    broad.FindPairs(bounds, flagged, found);
+    ExpectSamePairs(found, {{0, 1}});
+    bounds[1].max.x = -0.0f;
+    broad.FindPairs(bounds, flagged, found);
+    ExpectSamePairs(found, {{0, 1}});
+    bounds[0].min = Vec3(-0.0f);
+    broad.FindPairs(bounds, flagged, found);
+    ExpectSamePairs(found, {{0, 1}});
+}
+
 }  // namespace
