@@ -1,9 +1,11 @@
 // The frame loop's own cost: updates per component, a routine's life, allocations per frame.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <vector>
 
 #include "bench/alloc_counter.h"
+#include "platform/math.h"
 #include "platform/registry.h"
 #include "platform/world.h"
 
@@ -87,6 +89,32 @@ void BM_TransformRefreshUnderAMovingRoot(benchmark::State& state) {
                                                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_TransformRefreshUnderAMovingRoot)->Arg(1)->Arg(8);
+
+// A swimmer's turn (NLerp toward a look): a chain of square roots and divides. /0 turns one
+// swimmer after another from its own last result (the latency of one turn); /1 turns 64 swimmers
+// that do not depend on each other (what overlapping chains could reach).
+void BM_TurnToward(benchmark::State& state) {
+    constexpr int kSwimmers = 64;
+    std::vector<eng::Quat> rotations(kSwimmers, eng::kIdentity);
+    std::vector<eng::Vec3> ways;
+    for (int i = 0; i < kSwimmers; ++i) {
+        const float a = 0.37f * static_cast<float>(i);
+        ways.emplace_back(std::sin(a), 0.0f, std::cos(a));
+    }
+    const bool independent = state.range(0) == 1;
+    eng::Quat last = eng::kIdentity;
+    for (auto _ : state) {
+        for (int i = 0; i < kSwimmers; ++i) {
+            const eng::Quat& from = independent ? rotations[static_cast<std::size_t>(i)] : last;
+            last = eng::TurnToward(from, ways[static_cast<std::size_t>(i)], 0.0666f);
+            if (independent) rotations[static_cast<std::size_t>(i)] = last;  // needed again 64 turns on
+        }
+        benchmark::DoNotOptimize(last);
+    }
+    state.counters["ns_per_turn"] = benchmark::Counter(static_cast<double>(state.iterations()) * kSwimmers,
+                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_TurnToward)->Arg(0)->Arg(1);
 
 // Heap allocations of a steady-state frame with updates and routines starting and ending.
 void BM_SteadyFrameAllocations(benchmark::State& state) {

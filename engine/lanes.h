@@ -2,13 +2,41 @@
 // Four floats in one register, for the engine's hottest vector and quaternion arithmetic: the
 // compiler leaves glm's per-component code scalar, and these do the same multiplies, adds and
 // divides per lane, so every value stays the same to the bit.
+#include <cstdint>
+#include <cmath>
 #include <cstring>
 
 #include "platform/math.h"
 
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
 namespace eng {
 
 typedef float Lanes __attribute__((vector_size(16)));
+typedef std::int32_t SignMask __attribute__((vector_size(16)));  // per lane: 0 or kSignBit
+
+inline constexpr std::int32_t kSignBit = INT32_MIN;
+
+// std::sqrt's correctly rounded value without its errno check (a compare and a branch on the
+// value at every square root of a long chain).
+inline float SquareRoot(float x) {
+#if defined(__SSE__)
+    return _mm_cvtss_f32(_mm_sqrt_ss(_mm_set_ss(x)));
+#else
+    return std::sqrt(x);
+#endif
+}
+
+// -l in the lanes whose mask holds the sign bit (negation is exactly that bit's flip).
+inline Lanes FlipSigns(Lanes l, SignMask mask) {
+    SignMask bits;
+    std::memcpy(&bits, &l, sizeof bits);
+    bits ^= mask;
+    std::memcpy(&l, &bits, sizeof l);
+    return l;
+}
 
 inline Lanes Load(const Vec4& v) {
     Lanes l;
@@ -28,6 +56,37 @@ inline Quat ToQuat(Lanes l) {
     Quat q;
     std::memcpy(&q, &l, sizeof l);
     return q;
+}
+
+// a in the lanes whose mask is set (all ones), b elsewhere: bits moved, never rounded.
+inline Lanes Blend(SignMask mask, Lanes a, Lanes b) {
+    SignMask ia, ib;
+    std::memcpy(&ia, &a, sizeof ia);
+    std::memcpy(&ib, &b, sizeof ib);
+    const SignMask bits = (ia & mask) | (ib & ~mask);
+    Lanes out;
+    std::memcpy(&out, &bits, sizeof out);
+    return out;
+}
+
+// glm's quaternion product p * q to the bit, four lanes at once: each lane sums its four
+// products left to right as glm does, a subtracted product being the negated one added.
+inline Lanes QuatProduct(Lanes p, Lanes q) {  // lanes x, y, z, w
+    const Lanes t0 = __builtin_shufflevector(p, p, 3, 3, 3, 3) * q;
+    const Lanes t1 = __builtin_shufflevector(p, p, 0, 1, 2, 0) * __builtin_shufflevector(q, q, 3, 3, 3, 0);
+    const Lanes t2 = __builtin_shufflevector(p, p, 1, 2, 0, 1) * __builtin_shufflevector(q, q, 2, 0, 1, 1);
+    const Lanes t3 = __builtin_shufflevector(p, p, 2, 0, 1, 2) * __builtin_shufflevector(q, q, 1, 2, 0, 2);
+    return ((t0 + FlipSigns(t1, SignMask{0, 0, 0, kSignBit})) + FlipSigns(t2, SignMask{0, 0, 0, kSignBit})) +
+           FlipSigns(t3, SignMask{kSignBit, kSignBit, kSignBit, kSignBit});
+}
+
+// glm::normalize of a quaternion to the bit: its dot (w w + x x) + (y y + z z), one divide,
+// four multiplies; a zero length gives the identity.
+inline Lanes QuatNormalize(Lanes q) {
+    const Lanes sq = q * q;
+    const float len = SquareRoot((sq[3] + sq[0]) + (sq[1] + sq[2]));
+    if (len <= 0.0f) return Lanes{0, 0, 0, 1};
+    return q * (1.0f / len);
 }
 
 }  // namespace eng

@@ -1,44 +1,126 @@
 #include "platform/math.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "engine/lanes.h"
 
 namespace eng {
 
+namespace {
+
+// v v summed as glm::dot sums a Vec3: (x x + y y) + z z.
+inline float Dot3(Lanes v) {
+    const Lanes sq = v * v;
+    return sq[0] + sq[1] + sq[2];
+}
+
+}  // namespace
+
 Vec3 MoveTowards(const Vec3& current, const Vec3& target, float maxDelta) {
-    Vec3 d = target - current;
-    float dist = glm::length(d);
+    const Lanes from{current.x, current.y, current.z, 0};
+    const Lanes d = Lanes{target.x, target.y, target.z, 0} - from;
+    const float dist = SquareRoot(Dot3(d));
     if (dist <= maxDelta || dist == 0.0f) return target;
-    return current + d / dist * maxDelta;
+    const Lanes to = from + d / dist * maxDelta;  // one divide for three
+    return Vec3(to[0], to[1], to[2]);
 }
 
-Quat LookRotation(const Vec3& forward, const Vec3& up) {
-    float len = glm::length(forward);
-    if (len < 1e-6f) return kIdentity;
-    const Lanes fl = Lanes{forward.x, forward.y, forward.z, 0} / len;  // one divide for three
-    Vec3 f(fl[0], fl[1], fl[2]);
-    Vec3 r = glm::cross(up, f);
-    if (glm::length(r) < 1e-6f) {
+namespace {
+
+// a x b as glm::cross sums it, lane by lane (a.y b.z - b.y a.z, ...); lane 3 is left as 0 - 0.
+inline Lanes Cross(Lanes a, Lanes b) {
+    return __builtin_shufflevector(a, a, 1, 2, 0, 3) * __builtin_shufflevector(b, b, 2, 0, 1, 3) -
+           __builtin_shufflevector(b, b, 1, 2, 0, 3) * __builtin_shufflevector(a, a, 2, 0, 1, 3);
+}
+
+inline float Larger(float a, float b) { return a > b ? a : b; }  // b when they tie or a is NaN
+
+// glm::quat_cast of the basis with columns r, u, f, to the bit, without its switch: which
+// component holds the largest term changes whenever a swimmer turns past 90 degrees, and that
+// branch, mispredicted, sat at the end of a long chain of divides. The lanes are picked from the
+// differences and sums while the square root runs, and only scaled and blended after it.
+[[gnu::always_inline]] inline Lanes QuatFromBasis(Lanes r, Lanes u, Lanes f) {
+    const float fourX = r[0] - u[1] - f[2];
+    const float fourY = u[1] - r[0] - f[2];
+    const float fourZ = f[2] - r[0] - u[1];
+    const float fourW = r[0] + u[1] + f[2];
+    // The first largest in the order w, x, y, z, as glm's chain of ifs picks it.
+    const float afterX = Larger(fourX, fourW);
+    const float afterY = Larger(fourY, afterX);
+    const float biggest = Larger(fourZ, afterY);
+    const unsigned x = fourX > fourW, y = fourY > afterX, z = fourZ > afterY;
+    unsigned index = x;
+    index ^= (index ^ 2u) & (0u - y);
+    index ^= (index ^ 3u) & (0u - z);
+    // m12 - m21, m20 - m02, m01 - m10, m01 + m10, m20 + m02, m12 + m21; the largest goes in lane 6.
+    const float terms[8] = {u[2] - f[1], f[0] - r[2], r[1] - u[0], r[1] + u[0], f[0] + r[2], u[2] + f[1], 0, 0};
+    // Where x, y, z and w come from in `terms` for each largest component (w, x, y, z).
+    static constexpr unsigned char kFrom[4][4] = {{0, 1, 2, 6}, {6, 3, 4, 0}, {3, 6, 5, 1}, {4, 5, 6, 2}};
+    static constexpr SignMask kBigLane[4] = {{0, 0, 0, -1}, {-1, 0, 0, 0}, {0, -1, 0, 0}, {0, 0, -1, 0}};
+    const unsigned char* from = kFrom[index];
+    const Lanes picked = Lanes{terms[from[0]], terms[from[1]], terms[from[2]], terms[from[3]]};
+    const float big = SquareRoot(biggest + 1.0f) * 0.5f;
+    const float mult = 0.25f / big;
+    return Blend(kBigLane[index], Lanes{big, big, big, big}, picked * mult);
+}
+
+// The right axis when up and forward are (nearly) parallel: z x f, else the x axis.
+[[gnu::noinline]] Lanes FallbackRight(Lanes f) {
+    const Lanes r = Cross(Lanes{0, 0, 1, 0}, f);
+    if (SquareRoot(Dot3(r)) < 1e-6f) return Lanes{1, 0, 0, 0};
+    return r;
+}
+
+constexpr Lanes kIdentityLanes{0, 0, 0, 1};
+
+// Inline so that the usual up (0, 1, 0) folds into its cross product.
+[[gnu::always_inline]] inline Lanes Look(const Vec3& forward, Lanes up) {
+    const Lanes ahead = Lanes{forward.x, forward.y, forward.z, 0};
+    const float len = SquareRoot(Dot3(ahead));
+    if (len < 1e-6f) return kIdentityLanes;
+    const Lanes f = ahead / len;
+    Lanes r = Cross(up, f);
+    float rightLength = SquareRoot(Dot3(r));
+    if (rightLength < 1e-6f) {
         // Looking straight up or down: pick any right axis.
-        r = glm::cross(Vec3(0, 0, 1), f);
-        if (glm::length(r) < 1e-6f) r = Vec3(1, 0, 0);
+        r = FallbackRight(f);
+        rightLength = SquareRoot(Dot3(r));
     }
-    r = glm::normalize(r);
-    Vec3 u = glm::cross(f, r);
-    glm::mat3 m(r, u, f);  // columns: right, up, forward
-    return glm::normalize(glm::quat_cast(m));
+    r = r * (1.0f / rightLength);  // glm::normalize: times the inverse square root
+    const Lanes u = Cross(f, r);
+    return QuatNormalize(QuatFromBasis(r, u, f));
 }
 
-Quat NLerp(const Quat& from, const Quat& to, float t) {
+[[gnu::always_inline]] inline Lanes NLerpLanes(Lanes a, Lanes b, float t) {
     t = Clamp01(t);
-    const Lanes a = Load(from);
-    Lanes b = Load(to);
-    if (glm::dot(from, to) < 0) b = -b;
-    const Lanes q = a + (b - a) * t;  // lanes x, y, z, w
-    float len = std::sqrt(q[3] * q[3] + q[0] * q[0] + q[1] * q[1] + q[2] * q[2]);
-    if (len < 1e-9f) return kIdentity;
-    return ToQuat(q / len);
+    // Toward b and toward -b (the other hemisphere), both worked out while the dot that picks one
+    // is: the dot sits at the end of the look's chain of divides. -b is b with its signs flipped.
+    // The dot is glm's (w w + x x) + (y y + z z); the length sums left to right.
+    const Lanes ab = a * b;
+    const bool flip = (ab[3] + ab[0]) + (ab[1] + ab[2]) < 0;
+    const Lanes toward = a + (b - a) * t;
+    const Lanes away = a + (FlipSigns(b, SignMask{kSignBit, kSignBit, kSignBit, kSignBit}) - a) * t;
+    const Lanes sqToward = toward * toward, sqAway = away * away;
+    const float lenToward = SquareRoot(sqToward[3] + sqToward[0] + sqToward[1] + sqToward[2]);
+    const float lenAway = SquareRoot(sqAway[3] + sqAway[0] + sqAway[1] + sqAway[2]);
+    const Lanes q = flip ? away : toward;
+    const float len = flip ? lenAway : lenToward;
+    if (len < 1e-9f) return kIdentityLanes;
+    return q / len;
+}
+
+}  // namespace
+
+Quat LookRotation(const Vec3& forward, const Vec3& up) { return ToQuat(Look(forward, Lanes{up.x, up.y, up.z, 0})); }
+
+Quat LookRotation(const Vec3& forward) { return ToQuat(Look(forward, Lanes{0, 1, 0, 0})); }
+
+Quat NLerp(const Quat& from, const Quat& to, float t) { return ToQuat(NLerpLanes(Load(from), Load(to), t)); }
+
+Quat TurnToward(const Quat& from, const Vec3& forward, float t) {
+    return ToQuat(NLerpLanes(Load(from), Look(forward, Lanes{0, 1, 0, 0}), t));
 }
 
 Quat Euler(const Vec3& degrees) {

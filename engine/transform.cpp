@@ -85,12 +85,18 @@ Vec3 Transform::InverseTransformPoint(const Vec3& world) const {
     return unrotated / scale;
 }
 
-void Transform::SetPosition(const Vec3& world) {
-    SetLocalPosition(parent_ ? parent_->InverseTransformPoint(world) : world);
+namespace {
+
+Vec3 LocalPositionUnder(const Transform* parent, const Vec3& world) {
+    return parent ? parent->InverseTransformPoint(world) : world;
 }
 
+}  // namespace
+
+void Transform::SetPosition(const Vec3& world) { SetLocalPosition(LocalPositionUnder(parent_, world)); }
+
 void Transform::RebuildRotation() const {
-    worldRotation_ = parent_->rotation() * localRotation_;
+    worldRotation_ = ToQuat(QuatProduct(Load(parent_->rotation()), Load(localRotation_)));
     rotationStale_ = false;
 }
 
@@ -104,8 +110,17 @@ const Quat& Transform::InverseRotation() const {
     return worldRotationInverse_;
 }
 
-void Transform::SetRotation(const Quat& world) {
-    SetLocalRotation(parent_ ? glm::normalize(parent_->InverseRotation() * world) : world);
+// glm::normalize(parent's inverse * world), four lanes at once.
+Quat Transform::LocalRotationUnderParent(const Quat& world) const {
+    return parent_ ? ToQuat(QuatNormalize(QuatProduct(Load(parent_->InverseRotation()), Load(world)))) : world;
+}
+
+void Transform::SetRotation(const Quat& world) { SetLocalRotation(LocalRotationUnderParent(world)); }
+
+void Transform::SetPositionAndRotation(const Vec3& position, const Quat& rotation) {
+    localPosition_ = LocalPositionUnder(parent_, position);
+    localRotation_ = LocalRotationUnderParent(rotation);
+    MarkWorldStale();
 }
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {

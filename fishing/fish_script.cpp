@@ -55,26 +55,25 @@ void FishScript::Start() {
 
 void FishScript::Update() {
     if (is_Catched) return;
-    Move();
-    if (isWait_) Timer();
+    const float dt = eng::Time::deltaTime();
+    if (!isWait_) Move(dt);
+    if (isWait_) Timer(dt);  // from the frame of arrival on
 }
 
-void FishScript::Move() {
-    if (isWait_ || !targetPos_) return;
+void FishScript::Move(float dt) {
+    if (!targetPos_) return;
     eng::Transform& t = transform();
     const eng::Vec3 goal = targetPos_->position();
-    const eng::Vec3 position = eng::MoveTowards(t.position(), goal, speed * eng::Time::deltaTime());
-    // Read before the move: moving does not turn the fish, and reading after it would
-    // recompute the moved world position for nothing.
-    const eng::Quat rotation = t.rotation();
-    t.SetPosition(position);
-    const eng::Quat look = eng::LookRotation(goal - position);
-    t.SetRotation(eng::NLerp(rotation, look, rotSpeed * eng::Time::deltaTime()));
-    if (eng::SqrMagnitude(position - goal) <= kArriveSqrDistance) isWait_ = true;
+    const eng::Vec3 position = eng::MoveTowards(t.position(), goal, speed * dt);
+    // The turn is from the rotation before the move (moving does not turn the fish).
+    const eng::Vec3 toGoal = goal - position;
+    t.SetPositionAndRotation(position, eng::TurnToward(t.rotation(), toGoal, rotSpeed * dt));
+    // |position - goal| squared is |goal - position| squared to the bit.
+    isWait_ = eng::SqrMagnitude(toGoal) <= kArriveSqrDistance;
 }
 
-void FishScript::Timer() {
-    elapsedTime_ += eng::Time::deltaTime();
+void FishScript::Timer(float dt) {
+    elapsedTime_ += dt;
     if (elapsedTime_ >= waitTime) {
         RandomPos();
         isWait_ = false;

@@ -51,8 +51,8 @@ public:
     static void Operations(eng::Operations<FishScript>& ops);
 
 private:
-    void Move();
-    void Timer();
+    void Move(float dt);
+    void Timer(float dt);
     void RandomPos();
     void ShowRipple(bool show);
 

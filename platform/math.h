@@ -34,10 +34,14 @@ Vec3 MoveTowards(const Vec3& current, const Vec3& target, float maxDelta);
 
 // Rotation whose forward (+z) is `forward` and whose up is as close to `up` as possible.
 // A zero forward gives the identity.
-Quat LookRotation(const Vec3& forward, const Vec3& up = Vec3(0, 1, 0));
+Quat LookRotation(const Vec3& forward, const Vec3& up);
+Quat LookRotation(const Vec3& forward);  // up is (0, 1, 0)
 
 // Component-wise lerp of the quaternions the short way, then normalised; t clamped to 0..1.
 Quat NLerp(const Quat& from, const Quat& to, float t);
+
+// NLerp(from, LookRotation(forward), t) in one call: a swimmer's or walker's turn toward its way.
+Quat TurnToward(const Quat& from, const Vec3& forward, float t);
 
 // Euler angles in degrees, applied z, then x, then y.
 Quat Euler(const Vec3& degrees);

@@ -58,6 +58,8 @@ public:
     }
     void SetPosition(const Vec3& world);
     void SetRotation(const Quat& world);
+    // Both at once, for a mover that sets both every frame: the same local values.
+    void SetPositionAndRotation(const Vec3& position, const Quat& rotation);
 
     Vec3 forward() const { return rotation() * Vec3(0, 0, 1); }
     Vec3 right() const { return rotation() * Vec3(1, 0, 0); }
@@ -100,6 +102,7 @@ private:
     // for a collider's position and scale under a moving boat, which never ask for it.
     void RebuildRotation() const;
     const Quat& InverseRotation() const;
+    Quat LocalRotationUnderParent(const Quat& world) const;
 
     GameObject& owner_;
     Vec3 localPosition_{0, 0, 0};

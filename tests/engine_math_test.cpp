@@ -1,8 +1,16 @@
 // Curves, the random generator's ranges and the rotation conventions.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
 
+#include "engine/lanes.h"
 #include "platform/curve.h"
 #include "platform/math.h"
 #include "platform/random.h"
@@ -129,6 +137,161 @@ TEST(Rotation, LookRotationAndNLerpGiveThePlainFormulasToTheBit) {
                 EXPECT_EQ(got.w, plain.w);
             }
     }
+}
+
+// The long forms of the rotation arithmetic, as glm writes them. The engine's own versions (four
+// lanes at once, no branch on the data) must give the same bits, signed zeros included: saves,
+// replays and arrival thresholds follow the last bit.
+namespace plain {
+
+eng::Vec3 MoveTowards(const eng::Vec3& current, const eng::Vec3& target, float maxDelta) {
+    eng::Vec3 d = target - current;
+    float dist = glm::length(d);
+    if (dist <= maxDelta || dist == 0.0f) return target;
+    return current + d / dist * maxDelta;
+}
+
+eng::Quat LookRotation(const eng::Vec3& forward, const eng::Vec3& up) {
+    float len = glm::length(forward);
+    if (len < 1e-6f) return eng::kIdentity;
+    eng::Vec3 f = forward / len;
+    eng::Vec3 r = glm::cross(up, f);
+    if (glm::length(r) < 1e-6f) {
+        r = glm::cross(eng::Vec3(0, 0, 1), f);
+        if (glm::length(r) < 1e-6f) r = eng::Vec3(1, 0, 0);
+    }
+    r = glm::normalize(r);
+    eng::Vec3 u = glm::cross(f, r);
+    return glm::normalize(glm::quat_cast(glm::mat3(r, u, f)));
+}
+
+eng::Quat NLerp(const eng::Quat& from, const eng::Quat& to, float t) {
+    t = eng::Clamp01(t);
+    eng::Quat b = glm::dot(from, to) < 0 ? -to : to;
+    eng::Quat q(from.w + (b.w - from.w) * t, from.x + (b.x - from.x) * t, from.y + (b.y - from.y) * t,
+                from.z + (b.z - from.z) * t);
+    float len = std::sqrt(q.w * q.w + q.x * q.x + q.y * q.y + q.z * q.z);
+    if (len < 1e-9f) return eng::kIdentity;
+    return eng::Quat(q.w / len, q.x / len, q.y / len, q.z / len);
+}
+
+}  // namespace plain
+
+std::uint32_t Bits(float f) { return std::bit_cast<std::uint32_t>(f); }
+
+std::string Shown(float f) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%.9g (0x%08x)", static_cast<double>(f), static_cast<unsigned>(Bits(f)));
+    return text;
+}
+
+// Equal bits, or NaN on both sides (a NaN's payload is not the game's business).
+bool Same(float a, float b) { return Bits(a) == Bits(b) || (std::isnan(a) && std::isnan(b)); }
+
+::testing::AssertionResult SameBits(const eng::Vec3& got, const eng::Vec3& want) {
+    for (int i = 0; i < 3; ++i)
+        if (!Same(got[i], want[i]))
+            return ::testing::AssertionFailure() << "component " << i << ": " << Shown(got[i]) << " against " << Shown(want[i]);
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult SameBits(const eng::Quat& got, const eng::Quat& want) {
+    for (int i = 0; i < 4; ++i)
+        if (!Same(got[i], want[i]))
+            return ::testing::AssertionFailure() << "lane " << i << " (x y z w): " << Shown(got[i]) << " against " << Shown(want[i]);
+    return ::testing::AssertionSuccess();
+}
+
+// Directions a swimmer, a camera or a boat may look along: exact axes of either sign, signed
+// zeros, level courses, near-vertical ones (the fall-back right axis), tiny and huge lengths,
+// then random ones at every scale.
+std::vector<eng::Vec3> EdgeAndRandomDirections() {
+    const float z = 0.0f, nz = -0.0f, inf = std::numeric_limits<float>::infinity();
+    std::vector<eng::Vec3> v = {
+        {1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1},
+        {nz, nz, 1}, {nz, z, -1}, {1, nz, nz}, {-1, nz, z}, {nz, 1, nz}, {z, -1, nz}, {nz, nz, nz}, {z, z, z},
+        {0.3f, 0, -0.7f}, {-2.5f, nz, 0.01f}, {1e-3f, 0, -2e-3f}, {3, z, 3}, {-3, 0, -3}, {3, 0, -3}, {-3, 0, 3},
+        {1e-7f, 1, 0}, {0, 5, 1e-6f}, {1e-9f, -1, 1e-9f}, {2e-6f, 1, -3e-7f}, {0, 1, 1e-7f}, {1e-7f, -1, 1e-7f},
+        {1e-6f, 0, 0}, {5e-7f, 5e-7f, 5e-7f}, {1e-20f, 0, 1e-20f}, {1e-30f, 1e-30f, 0}, {1e-38f, 0, 0},
+        {1e18f, 0, -1e18f}, {3e19f, 1e19f, 2e19f}, {1e30f, 0, 1e30f}, {-1e38f, 0, 0}, {inf, 0, 0},
+        {0.6f, 0.8f, 0}, {0, 0.8f, -0.6f}, {0.577f, 0.577f, 0.577f}, {-0.5f, -0.70710677f, 0.5f}};
+    std::mt19937 rng(20261224);
+    std::uniform_real_distribution<float> unit(-1, 1);
+    std::uniform_int_distribution<int> exponent(-30, 30);
+    for (int i = 0; i < 4000; ++i) {
+        eng::Vec3 d(unit(rng), unit(rng), unit(rng));
+        d *= std::ldexp(1.0f, exponent(rng));
+        if (i % 4 == 0) d.y = i % 8 == 0 ? 0.0f : -0.0f;  // level courses
+        if (i % 7 == 0) d.x = 0.0f;
+        v.push_back(d);
+    }
+    return v;
+}
+
+std::vector<eng::Quat> EdgeAndRandomRotations() {
+    std::vector<eng::Quat> v = {eng::kIdentity, eng::Quat(-1, 0, 0, 0), eng::Quat(0, 1, 0, 0), eng::Quat(0, 0, -1, 0),
+                                eng::Quat(0, 0, 0, 1), eng::Quat(-0.0f, -0.0f, 1, -0.0f), eng::Quat(1, -0.0f, 0, -0.0f),
+                                eng::Quat(0.70710677f, 0, 0.70710677f, 0), eng::Quat(0.70710677f, 0, -0.70710677f, 0),
+                                eng::Quat(1e-20f, 0, 1, 0), eng::Quat(0, 0, 0, 0), eng::Quat(1e-30f, 0, 0, 1e-30f),
+                                eng::Quat(1e19f, -1e19f, 1e19f, 1e19f)};
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> unit(-1, 1);
+    for (int i = 0; i < 600; ++i) {
+        eng::Quat q(unit(rng), unit(rng), unit(rng), unit(rng));
+        if (i % 3 == 0) q.x = q.z = i % 2 ? 0.0f : -0.0f;  // turns about y alone, as a level swimmer's
+        v.push_back(i % 5 == 0 ? q : glm::normalize(q));
+    }
+    return v;
+}
+
+TEST(Rotation, LookRotationAndTurnTowardGiveTheLongFormsBitsForEveryDirectionAndUp) {
+    const std::vector<eng::Vec3> directions = EdgeAndRandomDirections();
+    const eng::Vec3 ups[] = {{0, 1, 0}, {0, -1, 0}, {1, 0, 0}, {0, 0, 1}, {-0.0f, 1, -0.0f}, {0.3f, 0.9f, -0.1f}, {0, 0, 0}};
+    for (const eng::Vec3& d : directions) {
+        ASSERT_TRUE(SameBits(eng::LookRotation(d), plain::LookRotation(d, eng::Vec3(0, 1, 0))))
+            << "forward " << d.x << " " << d.y << " " << d.z;
+        for (const eng::Quat& from : {eng::kIdentity, eng::Euler({0, 200, 0}), -eng::Euler({0, 10, 0})})
+            for (float t : {0.0666f, 1.0f})
+                ASSERT_TRUE(SameBits(eng::TurnToward(from, d, t), plain::NLerp(from, plain::LookRotation(d, eng::Vec3(0, 1, 0)), t)))
+                    << "forward " << d.x << " " << d.y << " " << d.z << ", t " << t;
+        for (const eng::Vec3& up : ups)
+            ASSERT_TRUE(SameBits(eng::LookRotation(d, up), plain::LookRotation(d, up)))
+                << "forward " << d.x << " " << d.y << " " << d.z << ", up " << up.x << " " << up.y << " " << up.z;
+    }
+}
+
+TEST(Rotation, NLerpGivesTheLongFormsBitsOnBothHemispheres) {
+    const std::vector<eng::Quat> rotations = EdgeAndRandomRotations();
+    const float ts[] = {-1, 0, -0.0f, 1e-30f, 0.0666f, 0.5f, 0.9999f, 1, 7};
+    for (std::size_t i = 0; i < rotations.size(); ++i)
+        for (std::size_t j = i % 5; j < rotations.size(); j += 5) {
+            const eng::Quat& from = rotations[i];
+            for (const eng::Quat& to : {rotations[j], -rotations[j]})
+                for (float t : ts)
+                    ASSERT_TRUE(SameBits(eng::NLerp(from, to, t), plain::NLerp(from, to, t))) << i << " " << j << " t " << t;
+        }
+}
+
+TEST(Rotation, FourLaneProductAndNormaliseGiveGlmsBits) {
+    const std::vector<eng::Quat> rotations = EdgeAndRandomRotations();
+    for (std::size_t i = 0; i < rotations.size(); ++i)
+        for (std::size_t j = i % 3; j < rotations.size(); j += 3) {
+            const eng::Quat& p = rotations[i];
+            const eng::Quat& q = rotations[j];
+            ASSERT_TRUE(SameBits(eng::ToQuat(eng::QuatProduct(eng::Load(p), eng::Load(q))), p * q)) << i << " " << j;
+            ASSERT_TRUE(SameBits(eng::ToQuat(eng::QuatNormalize(eng::Load(p * q))), glm::normalize(p * q))) << i << " " << j;
+        }
+}
+
+TEST(Vectors, MoveTowardsGivesTheLongFormsBits) {
+    const std::vector<eng::Vec3> directions = EdgeAndRandomDirections();
+    const eng::Vec3 starts[] = {{0, 0, 0}, {-0.0f, -0.05f, 3.1f}, {12.5f, -0.05f, -2.51f}, {1e6f, 0, -1e6f}};
+    const float steps[] = {0, 1e-30f, 1.3f / 60, 0.5f, 1e30f};
+    for (const eng::Vec3& start : starts)
+        for (const eng::Vec3& d : directions)
+            for (float step : steps)
+                ASSERT_TRUE(SameBits(eng::MoveTowards(start, start + d, step), plain::MoveTowards(start, start + d, step)))
+                    << d.x << " " << d.y << " " << d.z << " step " << step;
 }
 
 TEST(Vectors, MoveTowardsNeverOvershootsAndLerpClamps) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <utility>
@@ -422,6 +423,48 @@ TEST(TransformPoints, KeptMatrixIsExactlyTheChainOfFullProducts) {
     for (const eng::Transform* t = parent; t; t = t->parent()) path.insert(path.begin(), t);
     for (std::size_t i = 0; i < path.size(); ++i) chain = i == 0 ? path[i]->localRotation() : chain * path[i]->localRotation();
     expectRotation(parent->rotation(), chain);
+}
+
+// A mover under a parent sets its world position and rotation every frame (a school's fish under
+// its slot); the local values must be glm's long forms to the bit, whether set one at a time or
+// both at once, and the world rotation read back is the parent's times the local one.
+TEST(TransformPoints, WorldSettersGiveTheLongFormsLocalValues) {
+    struct Case {
+        eng::Vec3 parentPosition, parentDegrees, parentScale;
+    };
+    const Case parents[] = {{{0, -0.05f, 3.1f}, {0, 72, 0}, {1, 1, 1}},      {{-1.82f, -0.05f, -2.51f}, {0, 144, 0}, {1, 1, 1}},
+                            {{5, 1, -2}, {-30, 200, 15}, {2, 0.5f, 1}},      {{0, 0, 0}, {0, 0, 0}, {1, 1, 1}},
+                            {{-0.0f, 0, -0.0f}, {0, 180, 0}, {1, 1, 1}},      {{1e4f, 0, -1e4f}, {90, 0, 0}, {3, 3, 3}}};
+    const eng::Quat rotations[] = {eng::kIdentity, eng::Euler({0, 37, 0}), eng::Euler({0, 270, 0}), eng::Quat(-0.0f, 0, 1, -0.0f),
+                                   eng::Euler({12, -80, 3}), glm::normalize(eng::Quat(0.3f, -0.2f, 0.9f, 0.1f))};
+    const eng::Vec3 positions[] = {{0, 0, 0}, {1.03f, -0.05f, 0.38f}, {-0.0f, -0.0f, -0.0f}, {-250, 3, 1e-3f}};
+    auto same = [](const eng::Quat& a, const eng::Quat& b) {
+        return std::memcmp(&a, &b, sizeof a) == 0;
+    };
+    eng::World world;
+    for (const Case& c : parents) {
+        auto& slot = world.CreateObject("Slot");
+        slot.transform().SetLocalPosition(c.parentPosition);
+        slot.transform().SetLocalEulerAngles(c.parentDegrees);
+        slot.transform().SetLocalScale(c.parentScale);
+        auto& one = world.CreateObject("OneAtATime", &slot.transform());
+        auto& both = world.CreateObject("BothAtOnce", &slot.transform());
+        const eng::Quat parentInverse = glm::inverse(slot.transform().rotation());
+        const eng::Mat4 parentInverseMatrix = glm::affineInverse(slot.transform().localToWorldMatrix());
+        for (const eng::Quat& rotation : rotations)
+            for (const eng::Vec3& position : positions) {
+                one.transform().SetPosition(position);
+                one.transform().SetRotation(rotation);
+                both.transform().SetPositionAndRotation(position, rotation);
+                const eng::Quat wantLocal = glm::normalize(parentInverse * rotation);
+                const eng::Vec3 wantPosition = eng::Vec3(parentInverseMatrix * eng::Vec4(position, 1));
+                for (const eng::Transform* t : {&one.transform(), &both.transform()}) {
+                    EXPECT_TRUE(same(t->localRotation(), wantLocal)) << t->gameObject().name;
+                    EXPECT_EQ(t->localPosition(), wantPosition) << t->gameObject().name;
+                    EXPECT_TRUE(same(t->rotation(), slot.transform().rotation() * wantLocal)) << t->gameObject().name;
+                }
+            }
+    }
 }
 
 }  // namespace
