@@ -36,6 +36,7 @@ const Shape& Collider::CurrentShape() const {
     keptVersion_ = t.worldVersion();
     ReadInputs(keptInputs_);
     shapeKept_ = true;
+    ++shapesWorkedOut_;
     return keptShape_;
 }
 

@@ -32,8 +32,17 @@ void Emit(std::uint32_t a, std::uint32_t b, std::vector<IndexPair>& out) {
 
 void BroadPhase::FindPairs(std::span<const Bounds> bounds, std::span<const std::uint8_t> flagged,
                            std::vector<IndexPair>& out) {
+    FindPairsTakenChanges(TakeChanges(bounds, flagged, nullptr), bounds, out);
+}
+
+void BroadPhase::FindPairs(std::span<const Bounds> bounds, std::span<const std::uint8_t> flagged,
+                           std::span<const std::uint32_t> mayHaveChanged, std::vector<IndexPair>& out) {
+    FindPairsTakenChanges(TakeChanges(bounds, flagged, &mayHaveChanged), bounds, out);
+}
+
+void BroadPhase::FindPairsTakenChanges(bool sameRoles, std::span<const Bounds> bounds, std::vector<IndexPair>& out) {
     out.clear();
-    if (!TakeChanges(bounds, flagged)) {
+    if (!sameRoles) {
         Rebuild(bounds);
         KeysOf(flaggedItems_, flaggedKeys_);
         KeysOf(otherItems_, otherKeys_);
@@ -89,7 +98,8 @@ BroadPhase::Role BroadPhase::RoleOf(const Bounds& b, std::uint8_t flagged) {
     return !Finite(b) ? kLeftOut : flagged ? kFlagged : kOther;
 }
 
-bool BroadPhase::TakeChanges(std::span<const Bounds> bounds, std::span<const std::uint8_t> flagged) {
+bool BroadPhase::TakeChanges(std::span<const Bounds> bounds, std::span<const std::uint8_t> flagged,
+                             const std::span<const std::uint32_t>* candidates) {
     changedCount_ = 0;
     const std::size_t n = bounds.size();
     if (roles_.size() != n) {
@@ -109,13 +119,18 @@ bool BroadPhase::TakeChanges(std::span<const Bounds> bounds, std::span<const std
     }
     // Which items changed is a coin toss each: list them without a branch, then look at them.
     std::size_t count = 0;
-    for (std::uint32_t i = 0; i < n; ++i) {
+    auto note = [&](std::uint32_t i) {
         // Same bits, same answers; a -0 turned +0 counts as a change, which is only ever safe.
         const bool moved = std::memcmp(&bounds[i], &last_[i], sizeof(Bounds)) != 0;
         // Unmoved bounds keep their finiteness: only the flag can have turned.
         const bool turned = unsigned(roles_[i] != kLeftOut) & unsigned((roles_[i] == kFlagged) != (flagged[i] != 0));
         changedList_[count] = i;
         count += unsigned(moved | turned);
+    };
+    if (candidates && candidates->size() <= n) {
+        for (const std::uint32_t i : *candidates) note(i);
+    } else {
+        for (std::uint32_t i = 0; i < n; ++i) note(i);
     }
     bool same = true;
     for (std::size_t k = 0; k < count; ++k) {

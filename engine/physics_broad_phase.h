@@ -25,6 +25,11 @@ public:
     // Every pair whose bounds intersect and of which at least one is flagged, each once,
     // into `out` (cleared first). Bounds that are not finite never pair.
     void FindPairs(std::span<const Bounds> bounds, std::span<const std::uint8_t> flagged, std::vector<IndexPair>& out);
+    // The same, told that only the items listed in `mayHaveChanged` (each once) can have other
+    // bounds or another flag than in the last call; with another count of items than last time
+    // the list is not needed.
+    void FindPairs(std::span<const Bounds> bounds, std::span<const std::uint8_t> flagged,
+                   std::span<const std::uint32_t> mayHaveChanged, std::vector<IndexPair>& out);
 
 private:
     struct Item {
@@ -47,7 +52,10 @@ private:
     // Compares the bounds and flags with the last call's, noting the items whose bounds
     // changed; false when some item changed role, so the kept lists no longer hold the same
     // items.
-    bool TakeChanges(std::span<const Bounds> bounds, std::span<const std::uint8_t> flagged);
+    // Only the items in `candidates` are compared when it is given.
+    bool TakeChanges(std::span<const Bounds> bounds, std::span<const std::uint8_t> flagged,
+                     const std::span<const std::uint32_t>* candidates);
+    void FindPairsTakenChanges(bool sameRoles, std::span<const Bounds> bounds, std::vector<IndexPair>& out);
     void Rebuild(std::span<const Bounds> bounds);
     static Bounds Loosened(const Bounds& b);
     // Gives each changed item that left its loose box a new one; true when any did.

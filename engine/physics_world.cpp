@@ -42,6 +42,7 @@ void PhysicsWorld::Register(Collider& c) {
     slots_[slot] = {&c, ++nextId_};
     c.physics_ = this;
     c.slot_ = slot;
+    collidersCame_ = true;
 }
 
 void PhysicsWorld::Unregister(Collider& c) {
@@ -49,6 +50,7 @@ void PhysicsWorld::Unregister(Collider& c) {
     slots_[c.slot_] = {};
     freeSlots_.push_back(c.slot_);
     c.physics_ = nullptr;
+    collidersCame_ = true;
 }
 
 void PhysicsWorld::Register(Rigidbody& rb) {
@@ -94,9 +96,14 @@ void PhysicsWorld::MoveBodies() {
 }
 
 void PhysicsWorld::TakeSnapshot() {
+    // Most steps no collider comes or goes: each keeps its place, and the broad phase is told
+    // which few changed.
+    steady_ = !collidersCame_ && TakeSteadySnapshot();
+    if (steady_) return;
     snapshot_.clear();
     bounds_.clear();
     triggers_.clear();
+    shapesSeen_.clear();
     for (std::uint32_t s = 0; s < slots_.size(); ++s) {
         Collider* c = slots_[s].collider;
         if (!c) continue;
@@ -111,11 +118,34 @@ void PhysicsWorld::TakeSnapshot() {
         snapshot_.push_back(s);
         bounds_.push_back(c->keptBounds_);
         triggers_.push_back(c->isTrigger ? 1 : 0);
+        shapesSeen_.push_back(c->shapesWorkedOut_);
     }
+    collidersCame_ = false;  // those that left in the loop above are already out of it
+    touched_.reserve(snapshot_.size());
+}
+
+bool PhysicsWorld::TakeSteadySnapshot() {
+    touched_.clear();
+    for (std::uint32_t k = 0; k < snapshot_.size(); ++k) {
+        const Collider& c = *slots_[snapshot_[k]].collider;
+        if (!c.isActiveAndEnabled()) return false;  // the full snapshot lets it go
+        // A shape made anew since the last snapshot, here or by a query between steps.
+        c.CurrentShape();
+        const std::uint8_t trigger = c.isTrigger ? 1 : 0;
+        if (c.shapesWorkedOut_ == shapesSeen_[k] && trigger == triggers_[k]) continue;
+        bounds_[k] = c.keptBounds_;
+        triggers_[k] = trigger;
+        shapesSeen_[k] = c.shapesWorkedOut_;
+        touched_.push_back(k);
+    }
+    return true;
 }
 
 void PhysicsWorld::FindContacts() {
-    broadPhase_.FindPairs(bounds_, triggers_, candidates_);
+    if (steady_)
+        broadPhase_.FindPairs(bounds_, triggers_, touched_, candidates_);
+    else
+        broadPhase_.FindPairs(bounds_, triggers_, candidates_);
     contacts_.clear();
     for (const IndexPair& p : candidates_) {
         const std::uint32_t slotA = snapshot_[p.a], slotB = snapshot_[p.b];

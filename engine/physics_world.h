@@ -57,6 +57,9 @@ private:
 
     void MoveBodies();
     void TakeSnapshot();
+    // With the same colliders taking part as last step, in the same places: writes only the
+    // changed ones and lists them in touched_. False when one has left without unregistering.
+    bool TakeSteadySnapshot();
     void FindContacts();
     void MergePairs();
     void SendEvents();
@@ -74,6 +77,10 @@ private:
     std::vector<std::uint32_t> snapshot_;  // the slot of each collider taking part, in slot order
     std::vector<Bounds> bounds_;
     std::vector<std::uint8_t> triggers_;
+    std::vector<std::uint64_t> shapesSeen_;  // each collider's shapesWorkedOut_ when its bounds were taken
+    std::vector<std::uint32_t> touched_;     // the places whose bounds or flag may have changed
+    bool steady_ = false;                 // this step's snapshot kept last step's places
+    bool collidersCame_ = true;           // or went, since the last snapshot
     std::vector<IndexPair> candidates_;
     std::vector<Pair> contacts_;  // this step, sorted by ids
     std::vector<Pair> pairs_;     // ongoing, sorted by ids

@@ -82,6 +82,7 @@ private:
     // What every step reads first side by side; the kept shape itself after them.
     mutable bool shapeKept_ = false;
     mutable std::uint64_t keptVersion_ = 0;
+    mutable std::uint64_t shapesWorkedOut_ = 0;  // grows each time the kept shape is made anew
     mutable ShapeInputs keptInputs_;
     mutable Bounds keptBounds_;
     mutable Shape keptShape_;

@@ -260,22 +260,54 @@ const StillFieldCase kStillFieldCases[] = {
      3, 1e-30f},
 };
 
+// Each case runs twice: the broad phase finding the changed items itself, and being told them
+// (the moved ones and, as a caller may, some that did not move).
 TEST(BroadPhase, KeptAcrossStepsWithMostItemsStillItAgreesWithComparingEverything) {
-    for (const StillFieldCase& c : kStillFieldCases) {
-        SCOPED_TRACE(c.name);
-        Field field;
-        c.build(field);
-        eng::BroadPhase broad;
-        std::vector<eng::IndexPair> found;
-        std::uniform_real_distribution<float> by(-c.step, c.step);
-        for (int step = 0; step < 30; ++step) {
-            broad.FindPairs(field.bounds, field.flagged, found);
-            ExpectSamePairs(found, AllPairs(field.bounds, field.flagged));
-            if (c.moveEvery == 0) continue;
-            for (std::size_t i = step % c.moveEvery; i < field.bounds.size(); i += c.moveEvery)
-                field.Move(i, {by(field.rng), by(field.rng), by(field.rng)});
+    for (const bool told : {false, true})
+        for (const StillFieldCase& c : kStillFieldCases) {
+            SCOPED_TRACE(std::string(c.name) + (told ? ", told what changed" : ""));
+            Field field;
+            c.build(field);
+            eng::BroadPhase broad;
+            std::vector<eng::IndexPair> found;
+            std::vector<std::uint32_t> changed;
+            std::uniform_real_distribution<float> by(-c.step, c.step);
+            for (int step = 0; step < 30; ++step) {
+                if (told)
+                    broad.FindPairs(field.bounds, field.flagged, changed, found);
+                else
+                    broad.FindPairs(field.bounds, field.flagged, found);
+                ExpectSamePairs(found, AllPairs(field.bounds, field.flagged));
+                changed.clear();
+                for (std::uint32_t i = 0; i < field.bounds.size(); ++i) {
+                    const bool moves = c.moveEvery != 0 && i % c.moveEvery == std::uint32_t(step % c.moveEvery);
+                    if (moves) field.Move(i, {by(field.rng), by(field.rng), by(field.rng)});
+                    if (moves || i % 7 == 3) changed.push_back(i);
+                }
+            }
         }
-    }
+}
+
+TEST(BroadPhase, ToldWhatChangedItFollowsAFlagTurnedAndBoundsTurnedNonFinite) {
+    std::vector<Bounds> bounds = {{{0, 0, 0}, {1, 1, 1}}, {{0.5f, 0, 0}, {1.5f, 1, 1}}, {{5, 0, 0}, {6, 1, 1}}};
+    std::vector<std::uint8_t> flagged = {1, 0, 0};
+    eng::BroadPhase broad;
+    std::vector<eng::IndexPair> found;
+    broad.FindPairs(bounds, flagged, found);
+    ExpectSamePairs(found, {{0, 1}});
+    const std::vector<std::uint32_t> none, first = {0}, second = {1};
+    broad.FindPairs(bounds, flagged, none, found);
+    ExpectSamePairs(found, {{0, 1}});
+    flagged[0] = 0;  // two solids now
+    broad.FindPairs(bounds, flagged, first, found);
+    ExpectSamePairs(found, {});
+    flagged[0] = 1;
+    bounds[1].max.y = std::numeric_limits<float>::quiet_NaN();
+    broad.FindPairs(bounds, flagged, std::vector<std::uint32_t>{0, 1}, found);
+    ExpectSamePairs(found, {});
+    bounds[1].max.y = 1;
+    broad.FindPairs(bounds, flagged, second, found);
+    ExpectSamePairs(found, {{0, 1}});
 }
 
 TEST(BroadPhase, AZeroThatTurnsNegativeStillTouches) {

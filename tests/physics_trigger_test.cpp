@@ -269,6 +269,23 @@ TEST_F(PhysicsTriggers, HookThatStepsThePhysicsAgainIsIgnored) {
     EXPECT_EQ(Step(), (Log{"Zone stay Fish", "Fish stay Zone"}));
 }
 
+TEST_F(PhysicsTriggers, AMoveSeenFirstByAQueryOrABoundsReadStillCountsNextStep) {
+    // Between steps a query or a bounds read works the moved shape out first; the step must
+    // still see that it moved.
+    eng::SphereCollider& zone = Sphere("Zone", 0, true);
+    eng::SphereCollider& fish = Sphere("Fish", 5, false);
+    EXPECT_EQ(Step(), Log{});
+    EXPECT_EQ(Step(), Log{});
+    std::vector<eng::Collider*> hits;
+    fish.transform().SetPosition({0.8f, 0, 0});
+    eng::Physics::OverlapSphere({0.4f, 0, 0}, 0.1f, eng::Physics::kAllLayers, hits);
+    EXPECT_EQ(hits.size(), 2u);
+    EXPECT_EQ(Step(), (Log{"Zone enter Fish", "Fish enter Zone"}));
+    zone.transform().SetPosition({-5, 0, 0});
+    EXPECT_LT(zone.bounds().max.x, 0.0f);
+    EXPECT_EQ(Step(), (Log{"Zone exit Fish", "Fish exit Zone"}));
+}
+
 TEST_F(PhysicsTriggers, ShapesFollowRotationAndScaleOfTheirObject) {
     // A long thin trigger box turned to point at the fish; before turning it misses.
     eng::GameObject& gate = world.CreateObject("Gate");
