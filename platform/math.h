@@ -41,7 +41,8 @@ Quat LookRotation(const Vec3& forward);  // up is (0, 1, 0)
 Quat NLerp(const Quat& from, const Quat& to, float t);
 
 // NLerp(from, LookRotation(forward), t) in one call: a swimmer's or walker's turn toward its way.
-Quat TurnToward(const Quat& from, const Vec3& forward, float t);
+// `from` comes by value, in registers (it is mostly a rotation just read).
+Quat TurnToward(Quat from, const Vec3& forward, float t);
 
 // Euler angles in degrees, applied z, then x, then y.
 Quat Euler(const Vec3& degrees);
