@@ -30,11 +30,7 @@ Shape Collider::WorldShape() const {
 const Shape& Collider::CurrentShape() const {
     const Transform& t = transform();
     const std::uint64_t version = t.worldVersion();
-    if (shapeKept_ && version == keptVersion_) {
-        ShapeInputs now;
-        ReadInputs(now);
-        if (now == keptInputs_) return keptShape_;
-    }
+    if (shapeKept_ && version == keptVersion_ && InputsAre(keptInputs_)) return keptShape_;
     // A moved transform needs a new shape whatever the fields say: only record them then.
     PlaceShape(t, keptShape_, keptBounds_);  // reads the transform, which keeps its version
     keptVersion_ = t.worldVersion();

@@ -61,8 +61,11 @@ inline float Larger(float a, float b) { return a > b ? a : b; }  // b when they 
     static constexpr SignMask kBigLane[4] = {{0, 0, 0, -1}, {-1, 0, 0, 0}, {0, -1, 0, 0}, {0, 0, -1, 0}};
     const unsigned char* from = kFrom[index];
     const Lanes picked = Lanes{terms[from[0]], terms[from[1]], terms[from[2]], terms[from[3]]};
-    const float big = SquareRoot(biggest + 1.0f) * 0.5f;
-    const float mult = 0.25f / big;
+    // glm's 0.25 / (root * 0.5) is 0.5 / root to the bit (halving a root of at least 2^-75 is
+    // exact), and so need not wait for the halving.
+    const float root = SquareRoot(biggest + 1.0f);
+    const float big = root * 0.5f;
+    const float mult = 0.5f / root;
     return Blend(kBigLane[index], Lanes{big, big, big, big}, picked * mult);
 }
 
@@ -135,7 +138,7 @@ Quat LookRotation(const Vec3& forward) { return ToQuat(Look(forward, Lanes{0, 1,
 
 Quat NLerp(const Quat& from, const Quat& to, float t) { return ToQuat(NLerpLanes(Load(from), Load(to), t)); }
 
-Quat TurnToward(const Quat& from, const Vec3& forward, float t) {
+Quat TurnToward(Quat from, const Vec3& forward, float t) {
     return ToQuat(NLerpLanes(Load(from), Look(forward, Lanes{0, 1, 0, 0}), t));
 }
 

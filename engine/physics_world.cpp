@@ -106,8 +106,9 @@ void PhysicsWorld::TakeSnapshot() {
             continue;
         }
         // The collider keeps its shape and bounds until its transform or fields change; no
-        // hook runs before the contacts are found, so pointing at them is safe.
-        snapshot_.push_back({s, slots_[s].id, &c->gameObject(), &c->CurrentShape()});
+        // hook runs before the contacts are found, so they still hold then.
+        c->CurrentShape();
+        snapshot_.push_back(s);
         bounds_.push_back(c->keptBounds_);
         triggers_.push_back(c->isTrigger ? 1 : 0);
     }
@@ -117,14 +118,16 @@ void PhysicsWorld::FindContacts() {
     broadPhase_.FindPairs(bounds_, triggers_, candidates_);
     contacts_.clear();
     for (const IndexPair& p : candidates_) {
-        const Snapshot& a = snapshot_[p.a];
-        const Snapshot& b = snapshot_[p.b];
-        if (a.object == b.object) continue;
-        if (!Overlaps(*a.shape, *b.shape)) continue;
-        if (a.id < b.id)
-            contacts_.push_back({a.id, b.id, a.slot, b.slot, 0});
+        const std::uint32_t slotA = snapshot_[p.a], slotB = snapshot_[p.b];
+        const Collider& a = *slots_[slotA].collider;
+        const Collider& b = *slots_[slotB].collider;
+        if (&a.gameObject() == &b.gameObject()) continue;
+        if (!Overlaps(a.keptShape_, b.keptShape_)) continue;
+        const std::uint64_t idA = slots_[slotA].id, idB = slots_[slotB].id;
+        if (idA < idB)
+            contacts_.push_back({idA, idB, slotA, slotB, 0});
         else
-            contacts_.push_back({b.id, a.id, b.slot, a.slot, 0});
+            contacts_.push_back({idB, idA, slotB, slotA, 0});
     }
     std::sort(contacts_.begin(), contacts_.end(),
               [](const Pair& x, const Pair& y) { return IdsLess(x.idA, x.idB, y.idA, y.idB); });

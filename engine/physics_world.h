@@ -54,12 +54,6 @@ private:
         Pair pair;
         EventKind kind = EventKind::Enter;
     };
-    struct Snapshot {
-        std::uint32_t slot = 0;
-        std::uint64_t id = 0;
-        const GameObject* object = nullptr;
-        const Shape* shape = nullptr;  // the collider's kept shape
-    };
 
     void MoveBodies();
     void TakeSnapshot();
@@ -77,7 +71,7 @@ private:
     std::vector<Rigidbody*> bodies_;
 
     // Per step, kept for their capacity.
-    std::vector<Snapshot> snapshot_;
+    std::vector<std::uint32_t> snapshot_;  // the slot of each collider taking part, in slot order
     std::vector<Bounds> bounds_;
     std::vector<std::uint8_t> triggers_;
     std::vector<IndexPair> candidates_;

@@ -71,6 +71,9 @@ protected:
         bool operator==(const ShapeInputs&) const = default;
     };
     virtual void ReadInputs(ShapeInputs& out) const = 0;
+    // Whether this kind's fields still equal `kept` (read by ReadInputs), compared in place:
+    // asked of every collider every step.
+    virtual bool InputsAre(const ShapeInputs& kept) const = 0;
 
 private:
     friend class PhysicsWorld;
@@ -93,6 +96,7 @@ public:
 protected:
     void PlaceShape(const Transform& t, Shape& out, Bounds& bounds) const override;
     void ReadInputs(ShapeInputs& out) const override;
+    bool InputsAre(const ShapeInputs& kept) const override;
 };
 
 class SphereCollider final : public Collider {
@@ -104,6 +108,7 @@ public:
 protected:
     void PlaceShape(const Transform& t, Shape& out, Bounds& bounds) const override;
     void ReadInputs(ShapeInputs& out) const override;
+    bool InputsAre(const ShapeInputs& kept) const override;
 };
 
 class CapsuleCollider final : public Collider {
@@ -117,6 +122,7 @@ public:
 protected:
     void PlaceShape(const Transform& t, Shape& out, Bounds& bounds) const override;
     void ReadInputs(ShapeInputs& out) const override;
+    bool InputsAre(const ShapeInputs& kept) const override;
 };
 
 // Moves its object by `velocity` (plus gravity when `useGravity`) each physics step,
