@@ -61,8 +61,11 @@ inline float Larger(float a, float b) { return a > b ? a : b; }  // b when they 
     static constexpr SignMask kBigLane[4] = {{0, 0, 0, -1}, {-1, 0, 0, 0}, {0, -1, 0, 0}, {0, 0, -1, 0}};
     const unsigned char* from = kFrom[index];
     const Lanes picked = Lanes{terms[from[0]], terms[from[1]], terms[from[2]], terms[from[3]]};
-    const float big = SquareRoot(biggest + 1.0f) * 0.5f;
-    const float mult = 0.25f / big;
+    // glm's 0.25 / (root * 0.5) is 0.5 / root to the bit (halving a root of at least 2^-75 is
+    // exact), and so need not wait for the halving.
+    const float root = SquareRoot(biggest + 1.0f);
+    const float big = root * 0.5f;
+    const float mult = 0.5f / root;
     return Blend(kBigLane[index], Lanes{big, big, big, big}, picked * mult);
 }
 
@@ -93,6 +96,22 @@ constexpr Lanes kIdentityLanes{0, 0, 0, 1};
     return QuatNormalize(QuatFromBasis(r, u, f));
 }
 
+// The turn about +y from +z to a level forward: its half angle's cosine and sine are
+// sqrt((1 + cos) / 2) and sqrt((1 - cos) / 2), the larger one from its square root and the other
+// from sin = 2 sin(h) cos(h). Both roots run side by side; the larger is w while the turn is less
+// than a right angle and y after, as LookRotation's largest component is.
+[[gnu::always_inline]] inline Lanes LevelLook(const Vec3& forward) {
+    if (forward.y != 0) return Look(forward, Lanes{0, 1, 0, 0});
+    const float len = SquareRoot(forward.x * forward.x + forward.z * forward.z);
+    if (len < 1e-6f) return kIdentityLanes;
+    const float cosine = forward.z / len, sine = forward.x / len;
+    // |cosine| <= 1: the rounded root of a rounded sum of squares is never below |z|.
+    const float big = Larger(SquareRoot(0.5f * (1 + cosine)), SquareRoot(0.5f * (1 - cosine)));
+    const float other = sine / (2 * big);
+    const std::int32_t wIsBig = 0 - static_cast<std::int32_t>(cosine >= 0);
+    return Blend(SignMask{0, ~wIsBig, 0, wIsBig}, Lanes{0, big, 0, big}, Lanes{0, other, 0, other});
+}
+
 [[gnu::always_inline]] inline Lanes NLerpLanes(Lanes a, Lanes b, float t) {
     t = Clamp01(t);
     // Toward b and toward -b (the other hemisphere), both worked out while the dot that picks one
@@ -119,8 +138,14 @@ Quat LookRotation(const Vec3& forward) { return ToQuat(Look(forward, Lanes{0, 1,
 
 Quat NLerp(const Quat& from, const Quat& to, float t) { return ToQuat(NLerpLanes(Load(from), Load(to), t)); }
 
-Quat TurnToward(const Quat& from, const Vec3& forward, float t) {
+Quat TurnToward(Quat from, const Vec3& forward, float t) {
     return ToQuat(NLerpLanes(Load(from), Look(forward, Lanes{0, 1, 0, 0}), t));
+}
+
+Quat LevelLookRotation(const Vec3& forward) { return ToQuat(LevelLook(forward)); }
+
+Quat LevelTurnToward(const Quat& from, const Vec3& forward, float t) {
+    return ToQuat(NLerpLanes(Load(from), LevelLook(forward), t));
 }
 
 Quat Euler(const Vec3& degrees) {

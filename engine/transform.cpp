@@ -117,7 +117,7 @@ Quat Transform::LocalRotationUnderParent(const Quat& world) const {
 
 void Transform::SetRotation(const Quat& world) { SetLocalRotation(LocalRotationUnderParent(world)); }
 
-void Transform::SetPositionAndRotation(const Vec3& position, const Quat& rotation) {
+void Transform::SetPositionAndRotation(const Vec3& position, Quat rotation) {
     localPosition_ = LocalPositionUnder(parent_, position);
     localRotation_ = LocalRotationUnderParent(rotation);
     MarkWorldStale();

@@ -67,7 +67,7 @@ void FishScript::Move(float dt) {
     const eng::Vec3 position = eng::MoveTowards(t.position(), goal, speed * dt);
     // The turn is from the rotation before the move (moving does not turn the fish).
     const eng::Vec3 toGoal = goal - position;
-    t.SetPositionAndRotation(position, eng::TurnToward(t.rotation(), toGoal, rotSpeed * dt));
+    t.SetPositionAndRotation(position, eng::LevelTurnToward(t.rotation(), toGoal, rotSpeed * dt));
     // |position - goal| squared is |goal - position| squared to the bit.
     isWait_ = eng::SqrMagnitude(toGoal) <= kArriveSqrDistance;
 }

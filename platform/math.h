@@ -41,7 +41,16 @@ Quat LookRotation(const Vec3& forward);  // up is (0, 1, 0)
 Quat NLerp(const Quat& from, const Quat& to, float t);
 
 // NLerp(from, LookRotation(forward), t) in one call: a swimmer's or walker's turn toward its way.
-Quat TurnToward(const Quat& from, const Vec3& forward, float t);
+// `from` comes by value, in registers (it is mostly a rotation just read).
+Quat TurnToward(Quat from, const Vec3& forward, float t);
+
+// LookRotation for a level `forward` (y == 0, up +y): a turn about the vertical, worked out from
+// the half angle in two square roots side by side instead of a basis turned into a quaternion.
+// Within a few units in the last place of LookRotation's value, in the same hemisphere; any
+// other forward gets LookRotation itself, to the bit.
+Quat LevelLookRotation(const Vec3& forward);
+// TurnToward with LevelLookRotation's look: for a school's fish, which always swim level.
+Quat LevelTurnToward(const Quat& from, const Vec3& forward, float t);
 
 // Euler angles in degrees, applied z, then x, then y.
 Quat Euler(const Vec3& degrees);

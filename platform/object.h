@@ -58,8 +58,10 @@ public:
     }
     void SetPosition(const Vec3& world);
     void SetRotation(const Quat& world);
-    // Both at once, for a mover that sets both every frame: the same local values.
-    void SetPositionAndRotation(const Vec3& position, const Quat& rotation);
+    // Both at once, for a mover that sets both every frame: the same local values. The rotation
+    // comes by value, in registers: a quaternion just returned lies in memory as two halves, and
+    // one 16-byte load of them has to wait for the stores to retire.
+    void SetPositionAndRotation(const Vec3& position, Quat rotation);
 
     Vec3 forward() const { return rotation() * Vec3(0, 0, 1); }
     Vec3 right() const { return rotation() * Vec3(1, 0, 0); }

@@ -3,6 +3,7 @@
 
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <cstdint>
 #include <cstdio>
 #include <limits>
@@ -101,6 +102,57 @@ TEST(Rotation, NormalisedInterpolationTakesTheShortWayAndClamps) {
     ExpectNear(mid * eng::Vec3(0, 0, 1), eng::Euler({0, 20, 0}) * eng::Vec3(0, 0, 1));
     eng::Quat past = eng::NLerp(a, b, 3.0f);
     ExpectNear(past * eng::Vec3(0, 0, 1), eng::Euler({0, 30, 0}) * eng::Vec3(0, 0, 1));
+}
+
+// The fish's turn on a level course: LookRotation's rotation from a shorter formula.
+TEST(Rotation, LevelLookRotationIsLookRotationOnALevelCourse) {
+    const eng::Vec3 level[] = {{1, 0, 0},      {-1, 0, 0},        {0, 0, 1},     {0, 0, -1},
+                               {0.3f, 0, 7},   {-3.1f, 0, -0.7f}, {2, 0, -2},    {1e-4f, 0, -1},
+                               {-1e-4f, 0, -1}, {1, -0.0f, 1e-7f}, {2e-6f, 0, 1e-6f}, {4e6f, 0, -3e6f}};
+    for (const eng::Vec3& d : level) {
+        const eng::Quat got = eng::LevelLookRotation(d);
+        const eng::Quat want = eng::LookRotation(d);
+        EXPECT_EQ(got.x, 0) << d.x << " " << d.z;
+        EXPECT_EQ(got.z, 0) << d.x << " " << d.z;
+        EXPECT_NEAR(got.w, want.w, 1e-6f) << d.x << " " << d.z;  // the same hemisphere too
+        EXPECT_NEAR(got.y, want.y, 1e-6f) << d.x << " " << d.z;
+        EXPECT_NEAR(got.w * got.w + got.y * got.y, 1, 1e-6f);
+        ExpectNear(got * eng::Vec3(0, 0, 1), d / glm::length(d));
+    }
+    // Every way round, the branch at a right angle included.
+    std::mt19937 random(5);
+    std::uniform_real_distribution<float> angle(-3.1416f, 3.1416f), length(0.01f, 50);
+    for (int i = 0; i < 4000; ++i) {
+        const float a = i < 400 ? (i < 200 ? 1.5707964f : -1.5707964f) + (i % 200 - 100) * 1e-7f : angle(random);
+        const float l = length(random);
+        const eng::Vec3 d(std::sin(a) * l, 0, std::cos(a) * l);
+        const eng::Quat got = eng::LevelLookRotation(d), want = eng::LookRotation(d);
+        ASSERT_NEAR(got.w, want.w, 1e-6f) << a << " " << l;
+        ASSERT_NEAR(got.y, want.y, 1e-6f) << a << " " << l;
+    }
+    // Straight ahead or back, the cosine at +-1: a unit turn, no square root of a negative.
+    for (int i = 1; i < 3000; ++i) {
+        const float z = (i % 2 ? 1 : -1) * 0.001f * static_cast<float>(i);
+        for (float x : {0.0f, 1e-30f, -1e-12f}) {
+            const eng::Quat got = eng::LevelLookRotation({x, 0, z});
+            ASSERT_TRUE(std::isfinite(got.w) && std::isfinite(got.y)) << x << " " << z;
+            ASSERT_NEAR(got.w * got.w + got.y * got.y, 1, 1e-6f) << x << " " << z;
+        }
+    }
+    // The fish's turn: NLerp toward that look, to the bit.
+    const eng::Quat from = eng::Euler({0, 40, 0});
+    for (const eng::Vec3& d : level) {
+        const eng::Quat got = eng::LevelTurnToward(from, d, 0.07f);
+        const eng::Quat want = eng::NLerp(from, eng::LevelLookRotation(d), 0.07f);
+        EXPECT_EQ(0, std::memcmp(&got, &want, sizeof got)) << d.x << " " << d.z;
+    }
+    // Nothing to look along, or not level: exactly LookRotation's answer.
+    EXPECT_EQ(eng::LevelLookRotation({0, 0, 0}), eng::kIdentity);
+    EXPECT_EQ(eng::LevelLookRotation({1e-7f, 0, 0}), eng::kIdentity);
+    for (const eng::Vec3& d : {eng::Vec3(0.3f, -0.2f, 7), eng::Vec3(0, 1, 0), eng::Vec3(1e-3f, 2e-3f, -3e-3f)}) {
+        const eng::Quat got = eng::LevelLookRotation(d), want = eng::LookRotation(d);
+        EXPECT_EQ(0, std::memcmp(&got, &want, sizeof got)) << d.x << " " << d.y << " " << d.z;
+    }
 }
 
 // The engine works these out four floats at a time; the values must be those of the plain
