@@ -96,8 +96,7 @@ void WriteScale(const Vec3& value, bool holds, float weight, Transform& target) 
 
 }  // namespace
 
-const AnimTrackPose& SampleAnimPose(const AnimTrack& track, float time, AnimTrackCursor& cursor, AnimTrackPose& pose) {
-    if (pose.sampled && SameBits(pose.time, time)) return pose;
+const AnimTrackPose& SampleAnimPoseAt(const AnimTrack& track, float time, AnimTrackCursor& cursor, AnimTrackPose& pose) {
     if (!track.position.empty()) pose.position = SampleAnimPosition(track, time, cursor);
     if (!track.rotation.empty()) pose.rotation = SampleAnimRotation(track, time, cursor);
     if (!track.scale.empty()) pose.scale = SampleAnimScale(track, time, cursor);

@@ -1,5 +1,6 @@
 #pragma once
 // Sampling a clip's transform tracks and writing them to transforms.
+#include <bit>
 #include <cstdint>
 #include <vector>
 
@@ -45,9 +46,15 @@ struct AnimTrackPose {
     Vec3 scale{1, 1, 1};
 };
 
+// Samples `pose` of `track` at `time`.
+const AnimTrackPose& SampleAnimPoseAt(const AnimTrack& track, float time, AnimTrackCursor& cursor, AnimTrackPose& pose);
 // `pose` of `track` at `time`: sampled again only when it holds another time. The values are
 // exactly those of SampleAnimPosition/Rotation/Scale, whoever sampled them.
-const AnimTrackPose& SampleAnimPose(const AnimTrack& track, float time, AnimTrackCursor& cursor, AnimTrackPose& pose);
+inline const AnimTrackPose& SampleAnimPose(const AnimTrack& track, float time, AnimTrackCursor& cursor,
+                                           AnimTrackPose& pose) {
+    if (pose.sampled && std::bit_cast<std::uint32_t>(pose.time) == std::bit_cast<std::uint32_t>(time)) return pose;
+    return SampleAnimPoseAt(track, time, cursor, pose);
+}
 // Writes a pose of `track` to a transform, blended from its current local values by
 // `weight`. A value the transform already holds to the bit is left alone where that is likely
 // (a held property, a partial layer), so a still pose marks nothing moved.

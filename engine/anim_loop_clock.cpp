@@ -21,7 +21,7 @@ double WrapOnward(double wrapped, double from, double to, double length) {
 
 }  // namespace
 
-float AnimLoopClock::ClipTime(const AnimClip& clip, double stateTime) {
+float AnimLoopClock::ClipTimeAnyhow(const AnimClip& clip, double stateTime) {
     if (stateTime <= 0 || !clip.loop) return AnimClipTime(clip, stateTime);
     const double length = clip.length;
     double wrapped;
