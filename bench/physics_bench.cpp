@@ -14,6 +14,8 @@
 namespace {
 
 constexpr float kDt = 1.0f / 60.0f;
+// Where a fish school's five slots lie round its centre, as in the shipped school.
+constexpr float kSchoolRing[5][2] = {{0, 3.1f}, {-2.95f, 0.96f}, {-1.82f, -2.51f}, {1.82f, -2.51f}, {2.95f, 0.96f}};
 
 // A pond of `count` colliders at a steady density (about one per 6 square metres), one in
 // ten a trigger; a fifth of the solid ones swim about on rigid bodies.
@@ -95,9 +97,8 @@ void BM_PhysicsStepFishSchools(benchmark::State& state) {
     eng::RegisterPhysicsTypes();
     eng::World world;
     std::vector<eng::Transform*> fish;
-    const float ring[5][2] = {{0, 3.1f}, {-2.95f, 0.96f}, {-1.82f, -2.51f}, {1.82f, -2.51f}, {2.95f, 0.96f}};
     for (int school = 0; school < 30; ++school)
-        for (const auto& slot : ring) {
+        for (const auto& slot : kSchoolRing) {
             eng::GameObject& o = world.CreateObject("Fish");
             o.transform().SetPosition({12.0f * float(school % 6) + slot[0], -0.5f, 12.0f * float(school / 6) + slot[1]});
             auto& body = o.AddComponent<eng::CapsuleCollider>();
@@ -190,9 +191,8 @@ struct BroadPhaseScene {
 // `swimmerEvery` of them moves each step (in play about a quarter swim, the rest wait).
 BroadPhaseScene FishSchools(int swimmerEvery) {
     BroadPhaseScene scene;
-    const float ring[5][2] = {{0, 3.1f}, {-2.95f, 0.96f}, {-1.82f, -2.51f}, {1.82f, -2.51f}, {2.95f, 0.96f}};
     for (int school = 0; school < 30; ++school)
-        for (const auto& slot : ring) {
+        for (const auto& slot : kSchoolRing) {
             eng::Vec3 centre(12.0f * float(school % 6) + slot[0], -0.5f, 12.0f * float(school / 6) + slot[1]);
             const bool swims = scene.bounds.size() % swimmerEvery == 0;
             scene.Add(centre, eng::Vec3(0.6f), true, swims ? eng::Vec3(slot[1], 0, -slot[0]) * 0.004f : eng::Vec3(0));

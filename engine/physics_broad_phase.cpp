@@ -260,9 +260,10 @@ void BroadPhase::LookUp(const Item& item, std::span<const Item> items, std::span
     // The items from `split` on have a low x not below ours: they meet us only while it lies in
     // our x range. Those before it only while one of them still reaches our low x.
     std::size_t split = self;
-    if (self == kNoPlace)
-        split = std::size_t(std::partition_point(keys.begin(), keys.end(), [&](const Key& k) { return k.lowX < b.min.x; }) -
-                            keys.begin());
+    if (self == kNoPlace) {
+        const auto first = std::partition_point(keys.begin(), keys.end(), [&](const Key& k) { return k.lowX < b.min.x; });
+        split = std::size_t(first - keys.begin());
+    }
     for (std::size_t q = self == kNoPlace ? split : self + 1; q < keys.size() && keys[q].lowX <= b.max.x; ++q)
         consider(q);
     for (std::size_t q = split; q-- > 0 && keys[q].reachX >= b.min.x;) consider(q);
