@@ -12,11 +12,9 @@ namespace {
 // step is exact: the distance is below `from` (Sterbenz), and each sum below `length` is a
 // multiple of the last bit of `length` and so representable; a long jump takes fmod itself.
 double WrapOnward(double wrapped, double from, double to, double length) {
-    double step = to - from;
+    const double step = to - from;
     if (!(step < length)) return std::fmod(to, length);
-    double sum = wrapped + step;
-    if (sum < length) return sum;
-    return (wrapped - length) + step;  // into the next pass
+    return WrapWithinAPass(wrapped, step, length);
 }
 
 }  // namespace

@@ -4,6 +4,12 @@
 
 namespace eng {
 
+// A loop's wrapped time moved on by `step` (below `length`), into the next pass if need be.
+inline double WrapWithinAPass(double wrapped, double step, double length) {
+    const double sum = wrapped + step;
+    return sum < length ? sum : (wrapped - length) + step;
+}
+
 // Keeps the last wrap of the state time, so a loop played for hours needs no division each
 // frame. Gives exactly AnimClipTime's value, whatever the state time did since the last call.
 class AnimLoopClock {
@@ -13,8 +19,7 @@ public:
         const double length = clip.length;
         const double step = stateTime - time_;
         if (kept_ && clip.loop && length == length_ && time_ >= length && stateTime >= time_ && step < length) {
-            const double sum = wrapped_ + step;
-            wrapped_ = sum < length ? sum : (wrapped_ - length) + step;  // into the next pass
+            wrapped_ = WrapWithinAPass(wrapped_, step, length);
             time_ = stateTime;
             return static_cast<float>(wrapped_);
         }
