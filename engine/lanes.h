@@ -8,7 +8,9 @@
 
 #include "platform/math.h"
 
-#if defined(__SSE__)
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#elif defined(__SSE__)
 #include <xmmintrin.h>
 #endif
 
@@ -20,9 +22,14 @@ typedef std::int32_t SignMask __attribute__((vector_size(16)));  // per lane: 0 
 inline constexpr std::int32_t kSignBit = INT32_MIN;
 
 // std::sqrt's correctly rounded value without its errno check (a compare and a branch on the
-// value at every square root of a long chain).
+// value at every square root of a long chain). Written as the one instruction: _mm_set_ss's
+// zeroed upper lanes cost GCC a trip through a general register (about 6 cycles) before every
+// root, and sqrtss only reads the low lane.
 inline float SquareRoot(float x) {
-#if defined(__SSE__)
+#if defined(__SSE__) && (defined(__GNUC__) || defined(__clang__))
+    asm("sqrtss %0, %0" : "+x"(x));
+    return x;
+#elif defined(__SSE__)
     return _mm_cvtss_f32(_mm_sqrt_ss(_mm_set_ss(x)));
 #else
     return std::sqrt(x);
@@ -44,10 +51,22 @@ inline Lanes Load(const Vec4& v) {
     return l;
 }
 
-inline Lanes Load(const Quat& q) {  // x, y, z, w as glm keeps them
+// x, y, z, w as glm keeps them. Read as two 8-byte halves: a quaternion passed or returned by
+// value travels in two registers and is mostly spilled as two halves, and one 16-byte load of
+// those cannot be forwarded from the two stores (it waits for them to reach the cache); a half
+// is forwarded from a whole 16-byte store as well.
+inline Lanes Load(const Quat& q) {
+#if defined(__SSE2__)
+    const __m64* halves = reinterpret_cast<const __m64*>(&q);  // __m64 may alias anything
+    const __m128 pair = _mm_loadh_pi(_mm_loadl_pi(_mm_setzero_ps(), halves), halves + 1);
+    Lanes l;
+    std::memcpy(&l, &pair, sizeof l);
+    return l;
+#else
     Lanes l;
     std::memcpy(&l, &q, sizeof l);
     return l;
+#endif
 }
 
 inline void Store(Vec4& to, Lanes l) { std::memcpy(&to, &l, sizeof l); }

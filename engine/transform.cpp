@@ -118,8 +118,17 @@ Quat Transform::LocalRotationUnderParent(const Quat& world) const {
 void Transform::SetRotation(const Quat& world) { SetLocalRotation(LocalRotationUnderParent(world)); }
 
 void Transform::SetPositionAndRotation(const Vec3& position, Quat rotation) {
-    localPosition_ = LocalPositionUnder(parent_, position);
-    localRotation_ = LocalRotationUnderParent(rotation);
+    const Transform* p = parent_;
+    if (p && p->KeepsInverses()) {
+        // A parent that stays put (a school's slot) keeps both inverses: the same values as
+        // InverseTransformPoint and LocalRotationUnderParent give, without their calls and
+        // with the rotation kept in a register.
+        localPosition_ = AffinePoint(p->worldInverse_, position);
+        localRotation_ = ToQuat(QuatNormalize(QuatProduct(Load(p->worldRotationInverse_), Load(rotation))));
+    } else {
+        localPosition_ = LocalPositionUnder(parent_, position);
+        localRotation_ = LocalRotationUnderParent(rotation);
+    }
     MarkWorldStale();
 }
 
