@@ -99,6 +99,27 @@ inline Lanes QuatProduct(Lanes p, Lanes q) {  // lanes x, y, z, w
            FlipSigns(t3, SignMask{kSignBit, kSignBit, kSignBit, kSignBit});
 }
 
+// glm::mat3_cast's columns of the rotation q to the bit, lanes 0-2 (lane 3 is left over): each
+// entry is glm's sum or difference of two products, doubled, and taken from 1 on the diagonal.
+struct RotationMatrixLanes {
+    Lanes x, y, z;
+};
+inline RotationMatrixLanes RotationColumns(Lanes q) {  // lanes x, y, z, w
+    // (yy + zz, xy + wz, xz - wy), (xy - wz, xx + zz, yz + wx), (xz + wy, yz - wx, xx + yy)
+    const Lanes sumX = __builtin_shufflevector(q, q, 1, 0, 0, 3) * __builtin_shufflevector(q, q, 1, 1, 2, 3) +
+                       FlipSigns(__builtin_shufflevector(q, q, 2, 3, 3, 3) * __builtin_shufflevector(q, q, 2, 2, 1, 3),
+                                 SignMask{0, 0, kSignBit, 0});
+    const Lanes sumY = __builtin_shufflevector(q, q, 0, 0, 1, 3) * __builtin_shufflevector(q, q, 1, 0, 2, 3) +
+                       FlipSigns(__builtin_shufflevector(q, q, 3, 2, 3, 3) * __builtin_shufflevector(q, q, 2, 2, 0, 3),
+                                 SignMask{kSignBit, 0, 0, 0});
+    const Lanes sumZ = __builtin_shufflevector(q, q, 0, 1, 0, 3) * __builtin_shufflevector(q, q, 2, 2, 0, 3) +
+                       FlipSigns(__builtin_shufflevector(q, q, 3, 3, 1, 3) * __builtin_shufflevector(q, q, 1, 0, 1, 3),
+                                 SignMask{0, kSignBit, 0, 0});
+    const Lanes twiceX = 2.0f * sumX, twiceY = 2.0f * sumY, twiceZ = 2.0f * sumZ;
+    return {Blend(SignMask{-1, 0, 0, 0}, 1.0f - twiceX, twiceX), Blend(SignMask{0, -1, 0, 0}, 1.0f - twiceY, twiceY),
+            Blend(SignMask{0, 0, -1, 0}, 1.0f - twiceZ, twiceZ)};
+}
+
 // glm::normalize of a quaternion to the bit: its dot (w w + x x) + (y y + z z), one divide,
 // four multiplies; a zero length gives the identity.
 inline Lanes QuatNormalize(Lanes q) {
