@@ -160,20 +160,7 @@ void AnimatorStateMachine::CollectEvents(int layerIndex, const AnimState& state,
 }
 
 void AnimatorStateMachine::Advance(float deltaTime, std::vector<AnimFiredEvent>& fired) {
-    for (int i = 0; i < layerCount(); ++i) {
-        if (!Settled(layers_[static_cast<std::size_t>(i)])) EvaluateTransitions(i);
-        LayerRun& run = layers_[static_cast<std::size_t>(i)];
-        const AnimState& state = controller_->layers[static_cast<std::size_t>(i)].states[static_cast<std::size_t>(run.state)];
-        const float factor = state.speedParameter >= 0 ? std::as_const(*this).parameter(state.speedParameter).f : 1.0f;
-        float rate = state.speed * factor;
-        if (!(rate > 0)) rate = 0;  // time never runs backwards (nor on NaN)
-        run.previousTime = run.time;
-        run.time += static_cast<double>(deltaTime > 0 ? deltaTime : 0) * rate;
-        // Most clips have no events: looked at here, not in a call.
-        if (run.weight > 0 && state.clip >= 0 && !controller_->clips[static_cast<std::size_t>(state.clip)].events.empty())
-            CollectEvents(i, state, run, fired);
-        run.justEntered = false;
-    }
+    for (int i = 0; i < layerCount(); ++i) AdvanceLayer(i, deltaTime, fired);
 }
 
 }  // namespace eng

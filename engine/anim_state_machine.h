@@ -59,6 +59,26 @@ public:
     void Play(int layer, int state, float normalizedTime);
     // One frame: transitions, time, events due (appended to `fired`; cleared by the caller).
     void Advance(float deltaTime, std::vector<AnimFiredEvent>& fired);
+    // One layer's part of that frame. Layers never read one another, so an animator moves a
+    // layer's tracks as soon as it has advanced. Returns the clip whose tracks the layer moves
+    // now: nullptr for an empty state or a layer of weight 0. Inline, for the animator's pass.
+    const AnimClip* AdvanceLayer(int index, float deltaTime, std::vector<AnimFiredEvent>& fired) {
+        LayerRun& run = layers_[static_cast<std::size_t>(index)];
+        if (!Settled(run)) EvaluateTransitions(index);
+        const AnimState& state =
+            controller_->layers[static_cast<std::size_t>(index)].states[static_cast<std::size_t>(run.state)];
+        const float factor = state.speedParameter >= 0 ? parameters_[static_cast<std::size_t>(state.speedParameter)].f : 1.0f;
+        float rate = state.speed * factor;
+        if (!(rate > 0)) rate = 0;  // time never runs backwards (nor on NaN)
+        run.previousTime = run.time;
+        run.time += static_cast<double>(deltaTime > 0 ? deltaTime : 0) * rate;
+        const AnimClip* clip =
+            run.weight > 0 && state.clip >= 0 ? &controller_->clips[static_cast<std::size_t>(state.clip)] : nullptr;
+        // Most clips have no events: looked at here, not in a call.
+        if (clip && !clip->events.empty()) CollectEvents(index, state, run, fired);
+        run.justEntered = false;
+        return clip;
+    }
 
 private:
     // Bool conditions (most of them) need neither the parameter's type nor a whole value:
