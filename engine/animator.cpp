@@ -212,23 +212,26 @@ void Animator::PrepareTrackTargets() {
     poses_ = world().Service<AnimationService>().SharedPoses(loaded_);
 }
 
+// Out of the frame step's way: its strings would crowd the registers of the usual frame.
+[[gnu::cold]] [[gnu::noinline]] void Animator::WarnMissingTrack(const AnimClip& clip, const AnimTrack& track) {
+    warnedTrack_ = true;
+    Log::Warning("Animator on " + gameObject().name + ": clip \"" + clip.name + "\" animates \"" + track.path +
+                 "\", which is not below the object");
+}
+
 [[gnu::always_inline]] inline void Animator::ApplyClip(const AnimClip& clip, int layer, std::uint64_t version) {
     AnimatorStateMachine::LayerRun& run = machine_->layer(layer);
     float clipTime = run.clock.ClipTime(clip, run.time);
-    for (std::size_t k = 0; k < clip.tracks.size(); ++k) {
-        const AnimTrack& track = clip.tracks[k];
-        const std::size_t index = clip.firstTrack + k;
-        AnimTrackRun& trackRun = tracks_[index];
-        Transform* target = TrackTarget(track, trackRun, version);
-        if (!target) {
-            if (!warnedTrack_) {
-                warnedTrack_ = true;
-                Log::Warning("Animator on " + gameObject().name + ": clip \"" + clip.name + "\" animates \"" +
-                             track.path + "\", which is not below the object");
-            }
-            continue;
-        }
-        ApplyAnimPose(track, SampleAnimPose(track, clipTime, trackRun.cursor, poses_[index]), run.weight, *target);
+    // The clip's tracks, their runs and their shared poses side by side.
+    AnimTrackRun* trackRun = tracks_.data() + clip.firstTrack;
+    AnimTrackPose* pose = poses_ + clip.firstTrack;
+    for (const AnimTrack& track : clip.tracks) {
+        if (Transform* target = TrackTarget(track, *trackRun, version))
+            ApplyAnimPose(track, SampleAnimPose(track, clipTime, trackRun->cursor, *pose), run.weight, *target);
+        else if (!warnedTrack_)
+            WarnMissingTrack(clip, track);
+        ++trackRun;
+        ++pose;
     }
 }
 

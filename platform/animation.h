@@ -72,6 +72,7 @@ private:
     // One layer's clip, as its layer has just advanced.
     void ApplyClip(const AnimClip& clip, int layer, std::uint64_t hierarchyVersion);
     Transform* TrackTarget(const AnimTrack& track, AnimTrackRun& kept, std::uint64_t hierarchyVersion);
+    void WarnMissingTrack(const AnimClip& clip, const AnimTrack& track);
     void DispatchEvents();
 
     std::shared_ptr<const AnimatorController> loaded_;
