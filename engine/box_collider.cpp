@@ -28,8 +28,4 @@ void BoxCollider::ReadInputs(ShapeInputs& in) const {
     in.size = size;
 }
 
-bool BoxCollider::InputsAre(const ShapeInputs& kept) const {
-    return center == kept.center && size == kept.size;
-}
-
 }  // namespace eng

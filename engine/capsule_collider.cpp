@@ -39,8 +39,4 @@ void CapsuleCollider::ReadInputs(ShapeInputs& in) const {
     in.direction = direction;
 }
 
-bool CapsuleCollider::InputsAre(const ShapeInputs& kept) const {
-    return center == kept.center && radius == kept.radius && height == kept.height && direction == kept.direction;
-}
-
 }  // namespace eng

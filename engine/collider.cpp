@@ -27,17 +27,14 @@ Shape Collider::WorldShape() const {
     return shape;
 }
 
-const Shape& Collider::CurrentShape() const {
-    const Transform& t = transform();
-    const std::uint64_t version = t.worldVersion();
-    if (shapeKept_ && version == keptVersion_ && InputsAre(keptInputs_)) return keptShape_;
+void Collider::MakeShapeAnew() const {
     // A moved transform needs a new shape whatever the fields say: only record them then.
+    const Transform& t = transform();
     PlaceShape(t, keptShape_, keptBounds_);  // reads the transform, which keeps its version
     keptVersion_ = t.worldVersion();
     ReadInputs(keptInputs_);
-    shapeKept_ = true;
+    keptTransform_ = &t;
     ++shapesWorkedOut_;
-    return keptShape_;
 }
 
 void Collider::OnEnable() {

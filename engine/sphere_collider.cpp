@@ -26,8 +26,4 @@ void SphereCollider::ReadInputs(ShapeInputs& in) const {
     in.radius = radius;
 }
 
-bool SphereCollider::InputsAre(const ShapeInputs& kept) const {
-    return center == kept.center && radius == kept.radius;
-}
-
 }  // namespace eng

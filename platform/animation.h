@@ -19,6 +19,7 @@ enum class AnimParamType { Bool, Float, Int, Trigger };
 class AnimatorController;
 class AnimatorStateMachine;
 struct AnimTrack;
+struct AnimClip;
 struct AnimFiredEvent;
 struct AnimTrackRun;
 struct AnimTrackPose;
@@ -64,11 +65,14 @@ public:
 private:
     friend class AnimationService;
     bool EnsureLoaded();
+    bool Load();  // the controller path moved on (or was never read)
     int Parameter(std::string_view name, AnimParamType type);
     bool ValidLayer(int layer);
     void PrepareTrackTargets();
-    void ApplyTracks();
+    // One layer's clip, as its layer has just advanced.
+    void ApplyClip(const AnimClip& clip, int layer, std::uint64_t hierarchyVersion);
     Transform* TrackTarget(const AnimTrack& track, AnimTrackRun& kept, std::uint64_t hierarchyVersion);
+    void WarnMissingTrack(const AnimClip& clip, const AnimTrack& track);
     void DispatchEvents();
 
     std::shared_ptr<const AnimatorController> loaded_;

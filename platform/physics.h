@@ -40,7 +40,10 @@ public:
     Shape WorldShape() const;
     // The same shape, kept from the last call while neither the transform nor the shape's
     // fields have changed (most colliders stand still most frames).
-    const Shape& CurrentShape() const;
+    const Shape& CurrentShape() const {
+        if (!ShapeHolds()) MakeShapeAnew();
+        return keptShape_;
+    }
     // How far the unscaled shape reaches from `center`; times the largest scale axis it
     // bounds the world shape (queries skip far colliders with it).
     virtual float LocalReach() const = 0;
@@ -55,6 +58,7 @@ public:
     void OnDisable() final;
 
 protected:
+    explicit Collider(ShapeKind kind) : kind_(kind) {}
     Vec3 WorldCenter() const { return WorldCenter(transform()); }
     Vec3 WorldCenter(const Transform& t) const;  // `center` in world space, `t` being ours
     // Writes this kind's member of `out`, its kind and its `bounds` from `t`, our transform,
@@ -71,16 +75,21 @@ protected:
         bool operator==(const ShapeInputs&) const = default;
     };
     virtual void ReadInputs(ShapeInputs& out) const = 0;
-    // Whether this kind's fields still equal `kept` (read by ReadInputs), compared in place:
-    // asked of every collider every step.
-    virtual bool InputsAre(const ShapeInputs& kept) const = 0;
 
 private:
     friend class PhysicsWorld;
+    // Whether the kept shape is still the shape now: asked of every collider every step, so
+    // inline, and the fields are compared by kind without a virtual call.
+    bool ShapeHolds() const;
+    bool InputsHold() const;
+    void MakeShapeAnew() const;
+
+    const ShapeKind kind_;
     PhysicsWorld* physics_ = nullptr;  // set while registered
     std::uint32_t slot_ = 0;
-    // What every step reads first side by side; the kept shape itself after them.
-    mutable bool shapeKept_ = false;
+    // What every step reads first side by side; the kept shape itself after them. The
+    // transform is ours for good; it is noted with the first kept shape.
+    mutable const Transform* keptTransform_ = nullptr;
     mutable std::uint64_t keptVersion_ = 0;
     mutable std::uint64_t shapesWorkedOut_ = 0;  // grows each time the kept shape is made anew
     mutable ShapeInputs keptInputs_;
@@ -91,25 +100,35 @@ private:
 class BoxCollider final : public Collider {
 public:
     Vec3 size{1, 1, 1};
+    BoxCollider() : Collider(ShapeKind::Box) {}
     void Fields(eng::Fields& f) override;
     float LocalReach() const override;
 
 protected:
     void PlaceShape(const Transform& t, Shape& out, Bounds& bounds) const override;
     void ReadInputs(ShapeInputs& out) const override;
-    bool InputsAre(const ShapeInputs& kept) const override;
+
+private:
+    friend class Collider;
+    // Whether the fields still equal `kept` (read by ReadInputs), compared in place with ==.
+    bool InputsAre(const ShapeInputs& kept) const;
 };
 
 class SphereCollider final : public Collider {
 public:
     float radius = 0.5f;
+    SphereCollider() : Collider(ShapeKind::Sphere) {}
     void Fields(eng::Fields& f) override;
     float LocalReach() const override;
 
 protected:
     void PlaceShape(const Transform& t, Shape& out, Bounds& bounds) const override;
     void ReadInputs(ShapeInputs& out) const override;
-    bool InputsAre(const ShapeInputs& kept) const override;
+
+private:
+    friend class Collider;
+    // Whether the fields still equal `kept` (read by ReadInputs), compared in place with ==.
+    bool InputsAre(const ShapeInputs& kept) const;
 };
 
 class CapsuleCollider final : public Collider {
@@ -117,14 +136,42 @@ public:
     float radius = 0.5f;
     float height = 2.0f;  // end to end, caps included
     int direction = 1;    // axis of the height: 0 x, 1 y, 2 z
+    CapsuleCollider() : Collider(ShapeKind::Capsule) {}
     void Fields(eng::Fields& f) override;
     float LocalReach() const override;
 
 protected:
     void PlaceShape(const Transform& t, Shape& out, Bounds& bounds) const override;
     void ReadInputs(ShapeInputs& out) const override;
-    bool InputsAre(const ShapeInputs& kept) const override;
+
+private:
+    friend class Collider;
+    // Whether the fields still equal `kept` (read by ReadInputs), compared in place with ==.
+    bool InputsAre(const ShapeInputs& kept) const;
 };
+
+inline bool BoxCollider::InputsAre(const ShapeInputs& kept) const {
+    return center == kept.center && size == kept.size;
+}
+inline bool SphereCollider::InputsAre(const ShapeInputs& kept) const {
+    return center == kept.center && radius == kept.radius;
+}
+inline bool CapsuleCollider::InputsAre(const ShapeInputs& kept) const {
+    return center == kept.center && radius == kept.radius && height == kept.height && direction == kept.direction;
+}
+
+inline bool Collider::InputsHold() const {
+    switch (kind_) {
+        case ShapeKind::Sphere: return static_cast<const SphereCollider&>(*this).InputsAre(keptInputs_);
+        case ShapeKind::Capsule: return static_cast<const CapsuleCollider&>(*this).InputsAre(keptInputs_);
+        case ShapeKind::Box: return static_cast<const BoxCollider&>(*this).InputsAre(keptInputs_);
+    }
+    return false;
+}
+
+inline bool Collider::ShapeHolds() const {
+    return keptTransform_ && keptTransform_->worldVersion() == keptVersion_ && InputsHold();
+}
 
 // Moves its object by `velocity` (plus gravity when `useGravity`) each physics step,
 // unless it is kinematic or something else drives the object (a navigation agent).
