@@ -104,9 +104,11 @@ constexpr Lanes kIdentityLanes{0, 0, 0, 1};
     if (forward.y != 0) return Look(forward, Lanes{0, 1, 0, 0});
     const float len = SquareRoot(forward.x * forward.x + forward.z * forward.z);
     if (len < 1e-6f) return kIdentityLanes;
-    const float cosine = forward.z / len, sine = forward.x / len;
+    const Lanes unit = Lanes{forward.z, forward.x, 0, 0} / len;  // both divides in one
+    const float cosine = unit[0], sine = unit[1];
     // |cosine| <= 1: the rounded root of a rounded sum of squares is never below |z|.
-    const float big = Larger(SquareRoot(0.5f * (1 + cosine)), SquareRoot(0.5f * (1 - cosine)));
+    const Lanes halves = SquareRoots(0.5f * (Lanes{1, 1, 0, 0} + Lanes{cosine, -cosine, 0, 0}));
+    const float big = Larger(halves[0], halves[1]);
     const float other = sine / (2 * big);
     const std::int32_t wIsBig = 0 - static_cast<std::int32_t>(cosine >= 0);
     return Blend(SignMask{0, ~wIsBig, 0, wIsBig}, Lanes{0, big, 0, big}, Lanes{0, other, 0, other});

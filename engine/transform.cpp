@@ -119,16 +119,16 @@ Quat Transform::LocalRotationUnderParent(const Quat& world) const {
 void Transform::SetRotation(const Quat& world) { SetLocalRotation(LocalRotationUnderParent(world)); }
 
 void Transform::SetPositionAndRotation(const Vec3& position, Quat rotation) {
+    const Lanes world = Load(rotation);  // joined in a register, not spilled for the slow path
     const Transform* p = parent_;
     if (p && p->KeepsInverses()) {
         // A parent that stays put (a school's slot) keeps both inverses: the same values as
-        // InverseTransformPoint and LocalRotationUnderParent give, without their calls and
-        // with the rotation kept in a register.
+        // InverseTransformPoint and LocalRotationUnderParent give, without their calls.
         localPosition_ = AffinePoint(p->worldInverse_, position);
-        localRotation_ = ToQuat(QuatNormalize(QuatProduct(Load(p->worldRotationInverse_), Load(rotation))));
+        localRotation_ = ToQuat(QuatNormalize(QuatProduct(Load(p->worldRotationInverse_), world)));
     } else {
         localPosition_ = LocalPositionUnder(parent_, position);
-        localRotation_ = LocalRotationUnderParent(rotation);
+        localRotation_ = LocalRotationUnderParent(ToQuat(world));
     }
     MarkWorldStale();
 }
