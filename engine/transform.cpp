@@ -97,7 +97,7 @@ Vec3 LocalPositionUnder(const Transform* parent, const Vec3& world) {
 void Transform::SetPosition(const Vec3& world) { SetLocalPosition(LocalPositionUnder(parent_, world)); }
 
 void Transform::RebuildRotation() const {
-    worldRotation_ = ToQuat(QuatProduct(Load(parent_->rotation()), Load(localRotation_)));
+    worldRotation_ = ToQuat(QuatProduct(Load(parent_->FreshRotation()), Load(localRotation_)));
     rotationStale_ = false;
 }
 
