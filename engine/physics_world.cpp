@@ -103,7 +103,7 @@ void PhysicsWorld::TakeSnapshot() {
     snapshot_.clear();
     bounds_.clear();
     triggers_.clear();
-    shapesSeen_.clear();
+    reachesSeen_.clear();
     for (std::uint32_t s = 0; s < slots_.size(); ++s) {
         Collider* c = slots_[s].collider;
         if (!c) continue;
@@ -112,13 +112,11 @@ void PhysicsWorld::TakeSnapshot() {
             Unregister(*c);
             continue;
         }
-        // The collider keeps its shape and bounds until its transform or fields change; no
-        // hook runs before the contacts are found, so they still hold then.
-        c->CurrentShape();
+        // The broad phase pairs by reach boxes: only the candidates' exact shapes are needed.
         snapshot_.push_back(s);
-        bounds_.push_back(c->keptBounds_);
+        bounds_.push_back(c->reachBounds());
         triggers_.push_back(c->isTrigger ? 1 : 0);
-        shapesSeen_.push_back(c->shapesWorkedOut_);
+        reachesSeen_.push_back(c->reachesWorkedOut_);
     }
     collidersCame_ = false;  // those that left in the loop above are already out of it
     touched_.reserve(snapshot_.size());
@@ -129,13 +127,13 @@ bool PhysicsWorld::TakeSteadySnapshot() {
     for (std::uint32_t k = 0; k < snapshot_.size(); ++k) {
         const Collider& c = *slots_[snapshot_[k]].collider;
         if (!c.isActiveAndEnabled()) return false;  // the full snapshot lets it go
-        // A shape made anew since the last snapshot, here or by a query between steps.
-        c.CurrentShape();
+        // A reach box made anew since the last snapshot.
+        const Bounds& reach = c.reachBounds();
         const std::uint8_t trigger = c.isTrigger ? 1 : 0;
-        if (c.shapesWorkedOut_ == shapesSeen_[k] && trigger == triggers_[k]) continue;
-        bounds_[k] = c.keptBounds_;
+        if (c.reachesWorkedOut_ == reachesSeen_[k] && trigger == triggers_[k]) continue;
+        bounds_[k] = reach;
         triggers_[k] = trigger;
-        shapesSeen_[k] = c.shapesWorkedOut_;
+        reachesSeen_[k] = c.reachesWorkedOut_;
         touched_.push_back(k);
     }
     return true;
@@ -152,7 +150,12 @@ void PhysicsWorld::FindContacts() {
         const Collider& a = *slots_[slotA].collider;
         const Collider& b = *slots_[slotB].collider;
         if (&a.gameObject() == &b.gameObject()) continue;
-        if (!Overlaps(a.keptShape_, b.keptShape_)) continue;
+        // Worked out now if they moved: no hook runs before the contacts are found. Bounds
+        // that are not finite never pair, as in the broad phase.
+        const Shape& shapeA = a.CurrentShape();
+        const Shape& shapeB = b.CurrentShape();
+        if (!FiniteBounds(a.keptBounds_) || !FiniteBounds(b.keptBounds_)) continue;
+        if (!BoundsMeet(a.keptBounds_, b.keptBounds_) || !Overlaps(shapeA, shapeB)) continue;
         const std::uint64_t idA = slots_[slotA].id, idB = slots_[slotB].id;
         if (idA < idB)
             contacts_.push_back({idA, idB, slotA, slotB, 0});

@@ -75,9 +75,9 @@ private:
 
     // Per step, kept for their capacity.
     std::vector<std::uint32_t> snapshot_;  // the slot of each collider taking part, in slot order
-    std::vector<Bounds> bounds_;
+    std::vector<Bounds> bounds_;  // reach boxes
     std::vector<std::uint8_t> triggers_;
-    std::vector<std::uint64_t> shapesSeen_;  // each collider's shapesWorkedOut_ when its bounds were taken
+    std::vector<std::uint64_t> reachesSeen_;  // each collider's reachesWorkedOut_ when its reach box was taken
     std::vector<std::uint32_t> touched_;     // the places whose bounds or flag may have changed
     bool steady_ = false;                 // this step's snapshot kept last step's places
     bool collidersCame_ = true;           // or went, since the last snapshot

@@ -4,9 +4,11 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
+#include "engine/physics_broad_phase.h"
 #include "engine/physics_geometry.h"
 #include "engine/physics_world.h"
 #include "platform/physics.h"
@@ -34,6 +36,18 @@ private:
         if (action) action(kind, other);
     }
 };
+
+constexpr float kInfinity = std::numeric_limits<float>::infinity();
+
+// A school fish's trigger capsule, lying along z at `x`.
+void AddFish(eng::GameObject& o, float x) {
+    o.transform().SetPosition({x, 0, 0});
+    auto& c = o.AddComponent<eng::CapsuleCollider>();
+    c.isTrigger = true;
+    c.radius = 0.35f;
+    c.height = 1.3f;
+    c.direction = 2;
+}
 
 class PhysicsTriggers : public ::testing::Test {
 protected:
@@ -303,6 +317,69 @@ TEST_F(PhysicsTriggers, ShapesFollowRotationAndScaleOfTheirObject) {
     EXPECT_EQ(Step(), (Log{"Gate exit Fish", "Fish exit Gate"}));
     gate.transform().SetLocalScale({1, 1, 20});  // now 4 long along z too
     EXPECT_EQ(Step(), (Log{"Gate enter Fish", "Fish enter Gate"}));
+}
+
+// The step pairs by reach boxes and tests the candidates' exact shapes: boxes that meet while
+// the shapes do not give no pair, and shapes whose exact bounds are (or are not) finite pair
+// as those bounds say, whatever their reach boxes.
+TEST_F(PhysicsTriggers, OnlyExactShapesDecideWhatPairs) {
+    struct Case {
+        const char* name;
+        void (*setUp)(eng::GameObject& a, eng::GameObject& b);
+        void (*then)(eng::GameObject& a, eng::GameObject& b);
+        std::size_t pairsBefore, pairsAfter;
+    };
+    const Case cases[] = {
+        {"side by side, their reach boxes meet, the fish do not until one turns across",
+         [](eng::GameObject& a, eng::GameObject& b) { AddFish(a, 0); AddFish(b, 0.8f); },
+         [](eng::GameObject& a, eng::GameObject&) { a.transform().SetLocalEulerAngles({0, 90, 0}); }, 0, 1},
+        {"a box without end never pairs, as its bounds are not finite",
+         [](eng::GameObject& a, eng::GameObject& b) {
+             AddFish(a, 0);
+             b.AddComponent<eng::BoxCollider>().size = {kInfinity, 1, 1};
+         },
+         [](eng::GameObject&, eng::GameObject& b) { b.GetComponent<eng::BoxCollider>()->size = {1, 1, 1}; }, 0, 1},
+        {"an endless capsule squashed flat along its axis is a sphere, and pairs",
+         [](eng::GameObject& a, eng::GameObject& b) {
+             AddFish(a, 0);
+             b.transform().SetPosition({0.8f, 0, 0});
+             b.transform().SetLocalScale({1, 1, 0});
+             auto& c = b.AddComponent<eng::CapsuleCollider>();
+             c.height = kInfinity;
+             c.direction = 2;
+         },
+         [](eng::GameObject&, eng::GameObject& b) { b.transform().SetPosition({1.0f, 0, 0}); }, 1, 0},
+        {"a box turned by a rotation far from unit length is tested as it is",
+         [](eng::GameObject& a, eng::GameObject& b) {
+             AddFish(a, 0);
+             b.transform().SetPosition({0.5f, 0, 0});
+             b.transform().SetLocalRotation(eng::Euler({0, 45, 0}) * 1.5f);
+             b.AddComponent<eng::BoxCollider>().size = {1.6f, 0.2f, 0.2f};
+         },
+         [](eng::GameObject&, eng::GameObject& b) { b.transform().SetPosition({2.6f, 0, 0}); }, 1, 0},
+    };
+    auto& physics = world.Service<eng::PhysicsWorld>();
+    for (const Case& c : cases) {
+        eng::GameObject& a = world.CreateObject("A");
+        eng::GameObject& b = world.CreateObject("B");
+        c.setUp(a, b);
+        const eng::Collider& ca = *a.GetComponent<eng::Collider>();
+        const eng::Collider& cb = *b.GetComponent<eng::Collider>();
+        auto direct = [&] {
+            const eng::Shape sa = ca.WorldShape(), sb = cb.WorldShape();
+            return eng::FiniteBounds(eng::BoundsOf(sa)) && eng::FiniteBounds(eng::BoundsOf(sb)) && eng::Overlaps(sa, sb);
+        };
+        world.Step(kDt);
+        EXPECT_EQ(physics.overlappingPairCount(), c.pairsBefore) << c.name;
+        EXPECT_EQ(direct(), c.pairsBefore == 1) << c.name;
+        c.then(a, b);
+        world.Step(kDt);
+        EXPECT_EQ(physics.overlappingPairCount(), c.pairsAfter) << c.name << ", after the change";
+        EXPECT_EQ(direct(), c.pairsAfter == 1) << c.name << ", after the change";
+        world.Destroy(a);
+        world.Destroy(b);
+        world.Step(kDt);
+    }
 }
 
 TEST_F(PhysicsTriggers, ManyMovingCollidersAgreeWithDirectTests) {
