@@ -51,6 +51,7 @@ void Collider::MakeShapeAnew() const {
     const Transform& t = *keptTransform_;
     PlaceShape(t, keptShape_, keptBounds_);  // reads the transform, which keeps its version
     shapeVersion_ = t.worldVersion();
+    ++boxesWorkedOut_;
 }
 
 namespace {
@@ -81,7 +82,7 @@ void Collider::MakeReachAnew() const {
         reachBounds_ = keptBounds_;
     }
     reachVersion_ = t.worldVersion();
-    ++reachesWorkedOut_;
+    ++boxesWorkedOut_;
 }
 
 void Collider::OnEnable() {

@@ -104,7 +104,7 @@ private:
     mutable const Transform* keptTransform_ = nullptr;
     mutable std::uint64_t reachVersion_ = kNoVersion;  // the transform's, when each was made
     mutable std::uint64_t shapeVersion_ = kNoVersion;
-    mutable std::uint64_t reachesWorkedOut_ = 0;  // grows each time the reach box is made anew
+    mutable std::uint64_t boxesWorkedOut_ = 0;  // grows each time the shape or reach box is made anew
     mutable ShapeInputs keptInputs_;  // the fields both were made from
     mutable float keptReach_ = 0;  // ReachOf those fields; NaN when one is not finite
     mutable Bounds reachBounds_;
