@@ -77,6 +77,42 @@ protected:
     }
     using Log = std::vector<std::string>;
 
+    // 60 spheres, capsules and boxes on a grid a metre apart, one in five a trigger.
+    std::vector<eng::Collider*> Crowd() {
+        std::vector<eng::Collider*> all;
+        for (int i = 0; i < 60; ++i) {
+            eng::GameObject& o = world.CreateObject("C" + std::to_string(i));
+            o.transform().SetPosition({float(i % 8), 0, float(i / 8)});
+            eng::Collider* c;
+            if (i % 3 == 0) {
+                auto& s = o.AddComponent<eng::SphereCollider>();
+                s.radius = 0.4f;
+                c = &s;
+            } else if (i % 3 == 1) {
+                auto& cap = o.AddComponent<eng::CapsuleCollider>();
+                cap.radius = 0.2f;
+                cap.direction = 0;
+                c = &cap;
+            } else {
+                auto& b = o.AddComponent<eng::BoxCollider>();
+                b.size = {0.7f, 0.7f, 0.7f};
+                c = &b;
+            }
+            c->isTrigger = i % 5 == 0;
+            all.push_back(c);
+        }
+        return all;
+    }
+    // Every trigger tested against every collider with the current shapes.
+    static std::size_t DirectPairCount(const std::vector<eng::Collider*>& all) {
+        std::size_t count = 0;
+        for (std::size_t i = 0; i < all.size(); ++i)
+            for (std::size_t j = i + 1; j < all.size(); ++j)
+                if ((all[i]->isTrigger || all[j]->isTrigger) && eng::Overlaps(all[i]->WorldShape(), all[j]->WorldShape()))
+                    ++count;
+        return count;
+    }
+
     eng::World world;
     Log log;
 };
@@ -385,28 +421,7 @@ TEST_F(PhysicsTriggers, OnlyExactShapesDecideWhatPairs) {
 TEST_F(PhysicsTriggers, ManyMovingCollidersAgreeWithDirectTests) {
     // Objects wander through each other; the pairs the world keeps must match testing every
     // trigger against every collider with the current shapes.
-    std::vector<eng::Collider*> all;
-    for (int i = 0; i < 60; ++i) {
-        eng::GameObject& o = world.CreateObject("C" + std::to_string(i));
-        o.transform().SetPosition({float(i % 8), 0, float(i / 8)});
-        eng::Collider* c;
-        if (i % 3 == 0) {
-            auto& s = o.AddComponent<eng::SphereCollider>();
-            s.radius = 0.4f;
-            c = &s;
-        } else if (i % 3 == 1) {
-            auto& cap = o.AddComponent<eng::CapsuleCollider>();
-            cap.radius = 0.2f;
-            cap.direction = 0;
-            c = &cap;
-        } else {
-            auto& b = o.AddComponent<eng::BoxCollider>();
-            b.size = {0.7f, 0.7f, 0.7f};
-            c = &b;
-        }
-        c->isTrigger = i % 5 == 0;
-        all.push_back(c);
-    }
+    std::vector<eng::Collider*> all = Crowd();
     auto& physics = world.Service<eng::PhysicsWorld>();
     for (int step = 0; step < 40; ++step) {
         for (std::size_t i = 0; i < all.size(); ++i) {
@@ -415,12 +430,40 @@ TEST_F(PhysicsTriggers, ManyMovingCollidersAgreeWithDirectTests) {
             all[i]->transform().SetLocalEulerAngles({0, float(step * 7 + i * 13), 0});
         }
         world.Step(kDt);
-        std::size_t expected = 0;
-        for (std::size_t i = 0; i < all.size(); ++i)
-            for (std::size_t j = i + 1; j < all.size(); ++j)
-                if ((all[i]->isTrigger || all[j]->isTrigger) && eng::Overlaps(all[i]->WorldShape(), all[j]->WorldShape()))
-                    ++expected;
-        ASSERT_EQ(physics.overlappingPairCount(), expected) << "step " << step;
+        ASSERT_EQ(physics.overlappingPairCount(), DirectPairCount(all)) << "step " << step;
+    }
+}
+
+// Colliders that stand still for a while and then move again, alone or in crowds, while others
+// keep still or keep moving: the pairs must match the direct tests every step.
+TEST_F(PhysicsTriggers, CollidersThatStopAndStartAgreeWithDirectTests) {
+    struct Pattern {
+        const char* name;
+        bool (*moves)(int step, std::size_t i);
+    };
+    const Pattern patterns[] = {
+        {"half of them never move", [](int, std::size_t i) { return i % 2 == 0; }},
+        {"each stops and starts in its own rhythm", [](int step, std::size_t i) { return (step / int(2 + i % 5)) % 2 == 0; }},
+        {"all stop together, then start together", [](int step, std::size_t) { return step % 20 < 7; }},
+        {"one moves among still ones", [](int, std::size_t i) { return i == 7; }},
+    };
+    auto& physics = world.Service<eng::PhysicsWorld>();
+    for (const Pattern& pattern : patterns) {
+        std::vector<eng::Collider*> all = Crowd();
+        std::vector<float> phase(all.size(), 0);
+        for (int step = 0; step < 60; ++step) {
+            for (std::size_t i = 0; i < all.size(); ++i) {
+                if (!pattern.moves(step, i)) continue;
+                phase[i] += 0.15f;
+                const float p = phase[i] + float(i);
+                all[i]->transform().SetPosition({float(i % 8) + std::sin(p) * 1.5f, 0, float(i / 8) + std::cos(p)});
+                all[i]->transform().SetLocalEulerAngles({0, phase[i] * 47 + float(i * 13), 0});
+            }
+            world.Step(kDt);
+            ASSERT_EQ(physics.overlappingPairCount(), DirectPairCount(all)) << pattern.name << ", step " << step;
+        }
+        for (eng::Collider* c : all) world.Destroy(c->gameObject());
+        world.Step(kDt);
     }
 }
 
