@@ -23,6 +23,7 @@ struct AnimClip;
 struct AnimFiredEvent;
 struct AnimTrackRun;
 struct AnimTrackPose;
+struct AnimLayerRun;
 class AnimationService;
 
 class Animator : public Component {
@@ -70,7 +71,7 @@ private:
     bool ValidLayer(int layer);
     void PrepareTrackTargets();
     // One layer's clip, as its layer has just advanced.
-    void ApplyClip(const AnimClip& clip, int layer, std::uint64_t hierarchyVersion);
+    void ApplyClip(const AnimClip& clip, AnimLayerRun& run, std::uint64_t hierarchyVersion);
     Transform* TrackTarget(const AnimTrack& track, AnimTrackRun& kept, std::uint64_t hierarchyVersion);
     void WarnMissingTrack(const AnimClip& clip, const AnimTrack& track);
     void DispatchEvents();
