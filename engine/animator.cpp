@@ -235,7 +235,7 @@ void Animator::PrepareTrackTargets() {
     }
 }
 
-void Animator::Advance(float deltaTime) {
+[[gnu::always_inline]] inline void Animator::Advance(float deltaTime) {
     if (!EnsureLoaded()) return;
     if (targetsFor_ != loaded_.get()) PrepareTrackTargets();
     fired_.clear();
@@ -247,6 +247,13 @@ void Animator::Advance(float deltaTime) {
         if (const AnimClip* clip = machine.AdvanceLayer(l, deltaTime, fired_)) ApplyClip(*clip, run, version);
     }
     DispatchEvents();
+}
+
+void Animator::AdvanceEach(const std::vector<Animator*>& animators, std::size_t count, float deltaTime) {
+    for (std::size_t i = 0; i < count; ++i) {
+        Animator* a = animators[i];
+        if (a && a->isActiveAndEnabled()) a->Advance(deltaTime);
+    }
 }
 
 void Animator::DispatchEvents() {

@@ -60,11 +60,13 @@ public:
     // False when the controller path is empty or failed to load.
     bool hasController();
 
-    // One frame; called by AnimationService.
-    void Advance(float deltaTime);
+    // The animation service's pass: one frame of each of the first `count` animators that is enabled
+    // (nullptr: removed). By index: an event may add animators, and the list may move.
+    static void AdvanceEach(const std::vector<Animator*>& animators, std::size_t count, float deltaTime);
 
 private:
     friend class AnimationService;
+    void Advance(float deltaTime);  // one frame
     bool EnsureLoaded();
     bool Load();  // the controller path moved on (or was never read)
     int Parameter(std::string_view name, AnimParamType type);
