@@ -11,13 +11,6 @@
 namespace eng {
 namespace {
 
-// Compared by component in registers: a memcmp of values just computed waits on their stores.
-bool SameBits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
-bool SameBits(const Vec3& a, const Vec3& b) { return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z); }
-bool SameBits(const Quat& a, const Quat& b) {
-    return SameBits(a.w, b.w) && SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z);
-}
-
 Vec3 Interpolate(const AnimKey& a, const AnimKey& b, float time) {
     float span = b.time - a.time;
     if (span <= 0) return b.value;
@@ -76,22 +69,21 @@ AnimTrackSample SampleAnimTrack(const AnimTrack& track, float time) {
 
 namespace {
 
-// One property into the target. A whole-weight moving value is written straight away (reading
-// the target first would only wait); a held one, or a partial layer's blend from what the
-// layers below left, is written only when the target does not have it already.
-void WritePosition(const Vec3& value, bool holds, float weight, Transform& target) {
-    Vec3 p = weight >= 1 ? value : Lerp(target.localPosition(), value, weight);
-    if ((weight >= 1 && !holds) || !SameBits(p, target.localPosition())) target.SetLocalPosition(p);
+// One property of a partial layer into the target: blended from what the layers below left,
+// and written only when the target does not have it already.
+void BlendPosition(const Vec3& value, float weight, Transform& target) {
+    Vec3 p = Lerp(target.localPosition(), value, weight);
+    if (!BitEqual(p, target.localPosition())) target.SetLocalPosition(p);
 }
 
-void WriteRotation(const Quat& value, bool holds, float weight, Transform& target) {
-    Quat q = weight >= 1 ? value : NLerp(target.localRotation(), value, weight);
-    if ((weight >= 1 && !holds) || !SameBits(q, target.localRotation())) target.SetLocalRotation(q);
+void BlendRotation(const Quat& value, float weight, Transform& target) {
+    Quat q = NLerp(target.localRotation(), value, weight);
+    if (!BitEqual(q, target.localRotation())) target.SetLocalRotation(q);
 }
 
-void WriteScale(const Vec3& value, bool holds, float weight, Transform& target) {
-    Vec3 s = weight >= 1 ? value : Lerp(target.localScale(), value, weight);
-    if ((weight >= 1 && !holds) || !SameBits(s, target.localScale())) target.SetLocalScale(s);
+void BlendScale(const Vec3& value, float weight, Transform& target) {
+    Vec3 s = Lerp(target.localScale(), value, weight);
+    if (!BitEqual(s, target.localScale())) target.SetLocalScale(s);
 }
 
 }  // namespace
@@ -105,10 +97,10 @@ const AnimTrackPose& SampleAnimPoseAt(const AnimTrack& track, float time, AnimTr
     return pose;
 }
 
-void ApplyAnimPose(const AnimTrack& track, const AnimTrackPose& pose, float weight, Transform& target) {
-    if (!track.position.empty()) WritePosition(pose.position, track.positionHolds, weight, target);
-    if (!track.rotation.empty()) WriteRotation(pose.rotation, track.rotationHolds, weight, target);
-    if (!track.scale.empty()) WriteScale(pose.scale, track.scaleHolds, weight, target);
+void BlendAnimPose(const AnimTrack& track, const AnimTrackPose& pose, float weight, Transform& target) {
+    if (!track.position.empty()) BlendPosition(pose.position, weight, target);
+    if (!track.rotation.empty()) BlendRotation(pose.rotation, weight, target);
+    if (!track.scale.empty()) BlendScale(pose.scale, weight, target);
 }
 
 void ApplyAnimTrack(const AnimTrack& track, float time, float weight, AnimTrackCursor& cursor, Transform& target) {

@@ -55,10 +55,28 @@ inline const AnimTrackPose& SampleAnimPose(const AnimTrack& track, float time, A
     if (pose.sampled && std::bit_cast<std::uint32_t>(pose.time) == std::bit_cast<std::uint32_t>(time)) return pose;
     return SampleAnimPoseAt(track, time, cursor, pose);
 }
+// Compared by component in registers: a memcmp of values just computed waits on their stores.
+inline bool BitEqual(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
+inline bool BitEqual(const Vec3& a, const Vec3& b) { return BitEqual(a.x, b.x) && BitEqual(a.y, b.y) && BitEqual(a.z, b.z); }
+inline bool BitEqual(const Quat& a, const Quat& b) {
+    return BitEqual(a.w, b.w) && BitEqual(a.x, b.x) && BitEqual(a.y, b.y) && BitEqual(a.z, b.z);
+}
+
+// ApplyAnimPose for a weight below 1 (or NaN): each property blended from what the target holds.
+void BlendAnimPose(const AnimTrack& track, const AnimTrackPose& pose, float weight, Transform& target);
 // Writes a pose of `track` to a transform, blended from its current local values by
 // `weight`. A value the transform already holds to the bit is left alone where that is likely
-// (a held property, a partial layer), so a still pose marks nothing moved.
-void ApplyAnimPose(const AnimTrack& track, const AnimTrackPose& pose, float weight, Transform& target);
+// (a held property, a partial layer), so a still pose marks nothing moved. A whole-weight
+// moving value is written straight away: reading the target first would only wait.
+inline void ApplyAnimPose(const AnimTrack& track, const AnimTrackPose& pose, float weight, Transform& target) {
+    if (!(weight >= 1)) return BlendAnimPose(track, pose, weight, target);
+    if (!track.position.empty() && (!track.positionHolds || !BitEqual(pose.position, target.localPosition())))
+        target.SetLocalPosition(pose.position);
+    if (!track.rotation.empty() && (!track.rotationHolds || !BitEqual(pose.rotation, target.localRotation())))
+        target.SetLocalRotation(pose.rotation);
+    if (!track.scale.empty() && (!track.scaleHolds || !BitEqual(pose.scale, target.localScale())))
+        target.SetLocalScale(pose.scale);
+}
 // Both at once, with a pose of its own.
 void ApplyAnimTrack(const AnimTrack& track, float time, float weight, AnimTrackCursor& cursor, Transform& target);
 

@@ -74,6 +74,7 @@ void AnimatorStateMachine::Play(int layerIndex, int state, float normalizedTime)
     run.state = state;
     run.time = run.previousTime = std::max(0.0, static_cast<double>(normalizedTime) * controller_->StateLength(s));
     run.justEntered = true;
+    run.settledAt = 0;
 }
 
 namespace {
@@ -122,6 +123,19 @@ void AnimatorStateMachine::Fire(const AnimTransition& t, LayerRun& run) {
     run.state = t.to;
     run.time = run.previousTime = 0;
     run.justEntered = true;
+    run.settledAt = 0;
+}
+
+void AnimatorStateMachine::Reconsider(int layerIndex) {
+    EvaluateTransitions(layerIndex);
+    LayerRun& run = layers_[static_cast<std::size_t>(layerIndex)];
+    const AnimState& state =
+        controller_->layers[static_cast<std::size_t>(layerIndex)].states[static_cast<std::size_t>(run.state)];
+    const float factor = state.speedParameter >= 0 ? std::as_const(*this).parameter(state.speedParameter).f : 1.0f;
+    float rate = state.speed * factor;
+    if (!(rate > 0)) rate = 0;  // time never runs backwards (nor on NaN)
+    run.rate = rate;
+    run.clip = state.clip >= 0 ? &controller_->clips[static_cast<std::size_t>(state.clip)] : nullptr;
 }
 
 void AnimatorStateMachine::EvaluateTransitions(int layerIndex) {
@@ -133,15 +147,12 @@ void AnimatorStateMachine::EvaluateTransitions(int layerIndex) {
         const AnimTransition& t = layer.transitions[*check];
         if (ConditionsHold(t) && ExitTimeReached(t, state, run)) return Fire(t, run);
     }
-    if (!state.checksExitTime) {
-        run.settledState = run.state;
-        run.settledAt = parameterVersion_;
-    }
+    // Parameters written through a kept reference may change at any time.
+    if (!state.checksExitTime && !parametersExposed_) run.settledAt = parameterVersion_;
 }
 
-void AnimatorStateMachine::CollectEvents(int layerIndex, const AnimState& state, const LayerRun& run,
+void AnimatorStateMachine::CollectEvents(int layerIndex, const AnimClip& clip, const LayerRun& run,
                                          std::vector<AnimFiredEvent>& fired) const {
-    const AnimClip& clip = controller_->clips[static_cast<std::size_t>(state.clip)];
     double from = run.previousTime, to = run.time;
     auto due = [&](double t) {
         return t <= to + kTimeEpsilon && (run.justEntered ? t >= from - kTimeEpsilon : t > from + kTimeEpsilon);
@@ -160,20 +171,7 @@ void AnimatorStateMachine::CollectEvents(int layerIndex, const AnimState& state,
 }
 
 void AnimatorStateMachine::Advance(float deltaTime, std::vector<AnimFiredEvent>& fired) {
-    for (int i = 0; i < layerCount(); ++i) {
-        if (!Settled(layers_[static_cast<std::size_t>(i)])) EvaluateTransitions(i);
-        LayerRun& run = layers_[static_cast<std::size_t>(i)];
-        const AnimState& state = controller_->layers[static_cast<std::size_t>(i)].states[static_cast<std::size_t>(run.state)];
-        const float factor = state.speedParameter >= 0 ? std::as_const(*this).parameter(state.speedParameter).f : 1.0f;
-        float rate = state.speed * factor;
-        if (!(rate > 0)) rate = 0;  // time never runs backwards (nor on NaN)
-        run.previousTime = run.time;
-        run.time += static_cast<double>(deltaTime > 0 ? deltaTime : 0) * rate;
-        // Most clips have no events: looked at here, not in a call.
-        if (run.weight > 0 && state.clip >= 0 && !controller_->clips[static_cast<std::size_t>(state.clip)].events.empty())
-            CollectEvents(i, state, run, fired);
-        run.justEntered = false;
-    }
+    for (int i = 0; i < layerCount(); ++i) AdvanceLayer(i, deltaTime, fired);
 }
 
 }  // namespace eng

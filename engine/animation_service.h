@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/anim_clip_sampler.h"
+#include "engine/world_core.h"
 #include "platform/animation.h"
 #include "platform/world.h"
 
@@ -20,6 +21,8 @@ public:
     void Add(Animator& animator);
     void Remove(Animator& animator);
     std::size_t animatorCount() const;
+    // Read by each animator in the pass: an event of one may re-parent or destroy objects.
+    std::uint64_t hierarchyVersion() const { return world_.core().hierarchyVersion(); }
     // The last pose of each of the controller's tracks (by track index over all its clips),
     // shared by this world's animators of that controller. Stays put for the world's life.
     AnimTrackPose* SharedPoses(const std::shared_ptr<const AnimatorController>& controller);

@@ -33,7 +33,7 @@ std::uint64_t Word(const char* at) {
     return w;
 }
 
-bool SamePath(const std::string& a, const std::string& b) {
+[[gnu::always_inline]] inline bool SamePath(const std::string& a, const std::string& b) {
     const std::size_t n = a.size();
     if (n != b.size()) return false;
     const char* p = a.data();
@@ -43,6 +43,7 @@ bool SamePath(const std::string& a, const std::string& b) {
             if (p[i] != q[i]) return false;
         return true;
     }
+    if (n <= 16) return Word(p) == Word(q) && Word(p + n - 8) == Word(q + n - 8);  // most resource paths
     for (std::size_t i = 0; i + 8 < n; i += 8)
         if (Word(p + i) != Word(q + i)) return false;
     return Word(p + n - 8) == Word(q + n - 8);
@@ -85,8 +86,13 @@ void Animator::OnDestroy() {
     if (service_) service_->Remove(*this);
 }
 
-bool Animator::EnsureLoaded() {
+// Asked every frame, so the usual answer (the same path as last time) is inline.
+[[gnu::always_inline]] inline bool Animator::EnsureLoaded() {
     if (loadAttempted_ && SamePath(loadedPath_, controller)) return loaded_ != nullptr;
+    return Load();
+}
+
+bool Animator::Load() {
     loadAttempted_ = true;
     loadedPath_ = controller;
     loaded_.reset();
@@ -190,15 +196,7 @@ bool Animator::IsInState(int layer, std::string_view stateName) {
     return ValidLayer(layer) && GetCurrentStateName(layer) == stateName;
 }
 
-void Animator::Advance(float deltaTime) {
-    if (!EnsureLoaded()) return;
-    fired_.clear();
-    machine_->Advance(deltaTime, fired_);
-    ApplyTracks();
-    DispatchEvents();
-}
-
-Transform* Animator::TrackTarget(const AnimTrack& track, AnimTrackRun& kept, std::uint64_t version) {
+inline Transform* Animator::TrackTarget(const AnimTrack& track, AnimTrackRun& kept, std::uint64_t version) {
     // A child may be destroyed, moved or replaced at any time: a kept target is used only
     // while no object was re-parented or destroyed since it was found. (Objects are named
     // when they are made; renaming one in play is not a hierarchy change.)
@@ -215,32 +213,46 @@ void Animator::PrepareTrackTargets() {
     poses_ = world().Service<AnimationService>().SharedPoses(loaded_);
 }
 
-void Animator::ApplyTracks() {
+// Out of the frame step's way: its strings would crowd the registers of the usual frame.
+[[gnu::cold]] [[gnu::noinline]] void Animator::WarnMissingTrack(const AnimClip& clip, const AnimTrack& track) {
+    warnedTrack_ = true;
+    Log::Warning("Animator on " + gameObject().name + ": clip \"" + clip.name + "\" animates \"" + track.path +
+                 "\", which is not below the object");
+}
+
+[[gnu::always_inline]] inline void Animator::ApplyClip(const AnimClip& clip, AnimLayerRun& run, std::uint64_t version) {
+    float clipTime = run.clock.ClipTime(clip, run.time);
+    // The clip's tracks, their runs and their shared poses side by side.
+    AnimTrackRun* trackRun = tracks_.data() + clip.firstTrack;
+    AnimTrackPose* pose = poses_ + clip.firstTrack;
+    for (const AnimTrack& track : clip.tracks) {
+        if (Transform* target = TrackTarget(track, *trackRun, version))
+            ApplyAnimPose(track, SampleAnimPose(track, clipTime, trackRun->cursor, *pose), run.weight, *target);
+        else if (!warnedTrack_)
+            WarnMissingTrack(clip, track);
+        ++trackRun;
+        ++pose;
+    }
+}
+
+[[gnu::always_inline]] inline void Animator::Advance(float deltaTime) {
+    if (!EnsureLoaded()) return;
     if (targetsFor_ != loaded_.get()) PrepareTrackTargets();
+    fired_.clear();
     // Writing transforms changes no hierarchy: one reading serves every track.
-    const std::uint64_t version = world().core().hierarchyVersion() + 1;  // 0 is "never looked up"
-    for (int l = 0; l < machine_->layerCount(); ++l) {
-        AnimatorStateMachine::LayerRun& run = machine_->layer(l);
-        if (run.weight <= 0) continue;
-        const AnimState& state = loaded_->layers[static_cast<std::size_t>(l)].states[static_cast<std::size_t>(run.state)];
-        if (state.clip < 0) continue;
-        const AnimClip& clip = loaded_->clips[static_cast<std::size_t>(state.clip)];
-        float clipTime = run.clock.ClipTime(clip, run.time);
-        for (std::size_t k = 0; k < clip.tracks.size(); ++k) {
-            const AnimTrack& track = clip.tracks[k];
-            AnimTrackRun& trackRun = tracks_[clip.firstTrack + k];
-            Transform* target = TrackTarget(track, trackRun, version);
-            if (!target) {
-                if (!warnedTrack_) {
-                    warnedTrack_ = true;
-                    Log::Warning("Animator on " + gameObject().name + ": clip \"" + clip.name + "\" animates \"" +
-                                 track.path + "\", which is not below the object");
-                }
-                continue;
-            }
-            const std::size_t index = clip.firstTrack + k;
-            ApplyAnimPose(track, SampleAnimPose(track, clipTime, trackRun.cursor, poses_[index]), run.weight, *target);
-        }
+    const std::uint64_t version = service_->hierarchyVersion() + 1;  // 0 is "never looked up"
+    AnimatorStateMachine& machine = *machine_;
+    for (int l = 0; l < machine.layerCount(); ++l) {
+        AnimLayerRun& run = machine.layer(l);
+        if (const AnimClip* clip = machine.AdvanceLayer(l, deltaTime, fired_)) ApplyClip(*clip, run, version);
+    }
+    DispatchEvents();
+}
+
+void Animator::AdvanceEach(const std::vector<Animator*>& animators, std::size_t count, float deltaTime) {
+    for (std::size_t i = 0; i < count; ++i) {
+        Animator* a = animators[i];
+        if (a && a->isActiveAndEnabled()) a->Advance(deltaTime);
     }
 }
 

@@ -30,17 +30,17 @@ Vec3 AffinePoint(const Mat4& m, const Vec3& p) {
 // the parent's takes only the terms that are not an exact zero, summed in the order a full
 // 4x4 product sums them: the same values for a fraction of the work.
 void Transform::RebuildWorld() const {
-    const glm::mat3 r = glm::mat3_cast(localRotation_);
-    const Vec3 axisX = r[0] * localScale_.x, axisY = r[1] * localScale_.y, axisZ = r[2] * localScale_.z;
+    const RotationMatrixLanes r = RotationColumns(Load(localRotation_));
+    const Lanes axisX = r.x * localScale_.x, axisY = r.y * localScale_.y, axisZ = r.z * localScale_.z;
     if (parent_) {
         parent_->RefreshWorld();
         const Mat4& p = parent_->worldMatrix_;
         const Lanes p0 = Load(p[0]), p1 = Load(p[1]), p2 = Load(p[2]), p3 = Load(p[3]);
         // The parent's columns end in w = 0, 0, 0, 1, so these end in +-0 (a zero either way, which
         // nothing reads apart from products that stay zero) and 1.
-        Store(worldMatrix_[0], p0 * axisX.x + p1 * axisX.y + p2 * axisX.z);
-        Store(worldMatrix_[1], p0 * axisY.x + p1 * axisY.y + p2 * axisY.z);
-        Store(worldMatrix_[2], p0 * axisZ.x + p1 * axisZ.y + p2 * axisZ.z);
+        Store(worldMatrix_[0], p0 * axisX[0] + p1 * axisX[1] + p2 * axisX[2]);
+        Store(worldMatrix_[1], p0 * axisY[0] + p1 * axisY[1] + p2 * axisY[2]);
+        Store(worldMatrix_[2], p0 * axisZ[0] + p1 * axisZ[1] + p2 * axisZ[2]);
         Store(worldMatrix_[3], p0 * localPosition_.x + p1 * localPosition_.y + p2 * localPosition_.z + p3);
         worldPosition_ = Vec3(worldMatrix_[3]);
         rotationStale_ = true;
@@ -48,9 +48,10 @@ void Transform::RebuildWorld() const {
         worldFlat_ = parent_->worldFlat_;
     } else {
         worldFlat_ = false;
-        worldMatrix_[0] = Vec4(axisX, 0);
-        worldMatrix_[1] = Vec4(axisY, 0);
-        worldMatrix_[2] = Vec4(axisZ, 0);
+        const Lanes zero{};
+        Store(worldMatrix_[0], __builtin_shufflevector(axisX, zero, 0, 1, 2, 4));
+        Store(worldMatrix_[1], __builtin_shufflevector(axisY, zero, 0, 1, 2, 4));
+        Store(worldMatrix_[2], __builtin_shufflevector(axisZ, zero, 0, 1, 2, 4));
         worldMatrix_[3] = Vec4(localPosition_, 1);
         worldPosition_ = localPosition_;
         worldRotation_ = localRotation_;
@@ -118,8 +119,17 @@ Quat Transform::LocalRotationUnderParent(const Quat& world) const {
 void Transform::SetRotation(const Quat& world) { SetLocalRotation(LocalRotationUnderParent(world)); }
 
 void Transform::SetPositionAndRotation(const Vec3& position, Quat rotation) {
-    localPosition_ = LocalPositionUnder(parent_, position);
-    localRotation_ = LocalRotationUnderParent(rotation);
+    const Transform* p = parent_;
+    if (p && p->KeepsInverses()) {
+        // A parent that stays put (a school's slot) keeps both inverses: the same values as
+        // InverseTransformPoint and LocalRotationUnderParent give, without their calls and
+        // with the rotation kept in a register.
+        localPosition_ = AffinePoint(p->worldInverse_, position);
+        localRotation_ = ToQuat(QuatNormalize(QuatProduct(Load(p->worldRotationInverse_), Load(rotation))));
+    } else {
+        localPosition_ = LocalPositionUnder(parent_, position);
+        localRotation_ = LocalRotationUnderParent(rotation);
+    }
     MarkWorldStale();
 }
 

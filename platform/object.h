@@ -105,6 +105,8 @@ private:
     void RebuildRotation() const;
     const Quat& InverseRotation() const;
     Quat LocalRotationUnderParent(const Quat& world) const;
+    // Fresh, with its inverse matrix and inverse rotation already worked out.
+    bool KeepsInverses() const { return !worldStale_ && !worldFlat_ && !inverseStale_ && !rotationInverseStale_; }
 
     GameObject& owner_;
     Vec3 localPosition_{0, 0, 0};

@@ -406,4 +406,78 @@ TEST(AnimationStateMachine, SkippingSettledLayersChangesNothing) {
     EXPECT_GT(transitions, 200) << "the sequence should move both layers about";
 }
 
+// A settled layer keeps its state's rate and clip; playing a state (another, or the same one
+// again) must drop them. Driven by setters and Play, a machine must run exactly as one whose
+// parameters are written through references, which never settles.
+TEST(AnimationStateMachine, PlayingAStateOnASettledLayerTakesThatStatesRateAndClip) {
+    const char* json = R"({
+      "parameters": [{"name": "walk", "type": "bool"}, {"name": "speed", "type": "float", "default": 2}],
+      "clips": [{"name": "Loop", "length": 0.5, "loop": true, "events": [{"time": 0.25, "function": "Step"}]},
+                {"name": "Once", "length": 0.3, "events": [{"time": 0.1, "function": "Swing"}]}],
+      "layers": [{"name": "Base", "states": [{"name": "Stand"}, {"name": "Walk", "clip": "Loop", "speedParameter": "speed"},
+                                              {"name": "Swing", "clip": "Once", "speed": 3}],
+                  "transitions": [{"from": "Stand", "to": "Walk", "conditions": [{"parameter": "walk"}]}]}]
+    })";
+    // Settled in Stand (rate 1, no clip), then played into Walk at the speed parameter's 2.
+    {
+        Machine m(json);
+        m.AdvanceMany(3);
+        m.Play("Walk");
+        m.Advance();
+        EXPECT_EQ(m.State(), "Walk");
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(m.machine.layer(0).time),
+                  std::bit_cast<std::uint64_t>(static_cast<double>(kFrame) * 2.0f));
+        m.AdvanceMany(20);
+        EXPECT_EQ(m.FramesOf("Step"), (std::vector<int>{11}));  // 0.25 s at 2x: the 8th frame of Walk
+    }
+    Machine settling(json), checking(json);
+    const int walk = settling.controller->FindParameter("walk"), speed = settling.controller->FindParameter("speed");
+    eng::AnimParamValue* written[2] = {&checking.machine.parameter(walk), &checking.machine.parameter(speed)};
+    const char* states[] = {"Stand", "Walk", "Swing"};
+    std::mt19937 random(5);
+    for (int frame = 0; frame < 3000; ++frame) {
+        switch (random() % 10) {
+            case 0: {
+                bool b = random() % 2;
+                settling.machine.SetBool(walk, b);
+                written[0]->b = b;
+                break;
+            }
+            case 1: {
+                float f = static_cast<float>(random() % 4) * 0.75f;
+                settling.machine.SetFloat(speed, f);
+                written[1]->f = f;
+                break;
+            }
+            case 2:
+            case 3: {
+                const char* state = states[random() % 3];
+                float at = static_cast<float>(random() % 4) * 0.25f;
+                settling.Play(state, at);
+                checking.Play(state, at);
+                break;
+            }
+            case 4: {
+                float weight = static_cast<float>(random() % 2);
+                settling.machine.layer(0).weight = weight;
+                checking.machine.layer(0).weight = weight;
+                break;
+            }
+            default: break;
+        }
+        settling.Advance();
+        checking.Advance();
+        ASSERT_EQ(settling.State(), checking.State()) << "frame " << frame;
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(settling.machine.layer(0).time),
+                  std::bit_cast<std::uint64_t>(checking.machine.layer(0).time)) << "frame " << frame;
+    }
+    ASSERT_EQ(settling.log.size(), checking.log.size());
+    for (std::size_t i = 0; i < settling.log.size(); ++i) {
+        EXPECT_EQ(settling.log[i].function, checking.log[i].function);
+        EXPECT_EQ(settling.log[i].advance, checking.log[i].advance);
+    }
+    EXPECT_GT(settling.FramesOf("Swing").size(), 20u);
+    EXPECT_GT(settling.FramesOf("Step").size(), 20u);
+}
+
 }  // namespace

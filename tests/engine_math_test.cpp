@@ -335,6 +335,17 @@ TEST(Rotation, FourLaneProductAndNormaliseGiveGlmsBits) {
         }
 }
 
+TEST(Rotation, FourLaneRotationColumnsGiveGlmsMat3CastBits) {
+    for (const eng::Quat& q : EdgeAndRandomRotations()) {
+        const eng::RotationMatrixLanes r = eng::RotationColumns(eng::Load(q));
+        const eng::Lanes columns[3] = {r.x, r.y, r.z};
+        const glm::mat3 want = glm::mat3_cast(q);
+        for (int c = 0; c < 3; ++c)
+            ASSERT_TRUE(SameBits(eng::Vec3(columns[c][0], columns[c][1], columns[c][2]), want[c]))
+                << "column " << c << " of " << q.x << " " << q.y << " " << q.z << " " << q.w;
+    }
+}
+
 TEST(Vectors, MoveTowardsGivesTheLongFormsBits) {
     const std::vector<eng::Vec3> directions = EdgeAndRandomDirections();
     const eng::Vec3 starts[] = {{0, 0, 0}, {-0.0f, -0.05f, 3.1f}, {12.5f, -0.05f, -2.51f}, {1e6f, 0, -1e6f}};

@@ -467,6 +467,48 @@ TEST(TransformPoints, WorldSettersGiveTheLongFormsLocalValues) {
     }
 }
 
+// The setter keeps using its parent's inverses only while they hold: after the parent (or one
+// above it) moves, turns or is flattened, the next set must follow the parent's new values.
+TEST(TransformPoints, WorldSettersFollowAParentThatChangesBetweenSets) {
+    struct Change {
+        const char* what;
+        void (*apply)(eng::Transform& grandparent, eng::Transform& parent);
+    };
+    const Change changes[] = {
+        {"parent moved", [](eng::Transform&, eng::Transform& p) { p.SetLocalPosition({2, -1, 7}); }},
+        {"parent turned", [](eng::Transform&, eng::Transform& p) { p.SetLocalEulerAngles({0, 131, 0}); }},
+        {"parent flattened", [](eng::Transform&, eng::Transform& p) { p.SetLocalScale({1, 0, 1}); }},
+        {"grandparent moved and turned",
+         [](eng::Transform& g, eng::Transform&) {
+             g.SetLocalPosition({-4, 0, 3});
+             g.SetLocalEulerAngles({10, -20, 5});
+         }},
+    };
+    const eng::Vec3 position(1.03f, -0.05f, 0.38f);
+    const eng::Quat rotation = eng::Euler({0, 37, 0});
+    auto same = [](const eng::Quat& a, const eng::Quat& b) {
+        return std::memcmp(&a, &b, sizeof a) == 0;
+    };
+    for (const Change& change : changes) {
+        eng::World world;
+        auto& grandparent = world.CreateObject("School");
+        auto& parent = world.CreateObject("Slot", &grandparent.transform());
+        parent.transform().SetLocalEulerAngles({0, 72, 0});
+        auto& both = world.CreateObject("BothAtOnce", &parent.transform());
+        auto& one = world.CreateObject("OneAtATime", &parent.transform());
+        both.transform().SetPositionAndRotation({0, 0, 1}, eng::kIdentity);  // the parent's inverses are worked out
+        both.transform().SetPositionAndRotation({0, 0, 2}, eng::kIdentity);  // and used
+        change.apply(grandparent.transform(), parent.transform());
+        both.transform().SetPositionAndRotation(position, rotation);
+        one.transform().SetPosition(position);
+        one.transform().SetRotation(rotation);
+        EXPECT_EQ(both.transform().localPosition(), one.transform().localPosition()) << change.what;
+        EXPECT_TRUE(same(both.transform().localRotation(), one.transform().localRotation())) << change.what;
+        const eng::Quat wantLocal = glm::normalize(glm::inverse(parent.transform().rotation()) * rotation);
+        EXPECT_TRUE(same(both.transform().localRotation(), wantLocal)) << change.what;
+    }
+}
+
 }  // namespace
 
 namespace {
