@@ -22,17 +22,17 @@ double WrapOnward(double wrapped, double from, double to, double length) {
 float AnimLoopClock::ClipTimeAnyhow(const AnimClip& clip, double stateTime) {
     if (stateTime <= 0 || !clip.loop) return AnimClipTime(clip, stateTime);
     const double length = clip.length;
+    const std::uint32_t lengthBits = std::bit_cast<std::uint32_t>(clip.length);
     double wrapped;
     if (stateTime < length)
         wrapped = stateTime;
-    else if (kept_ && length == length_ && time_ >= length && stateTime >= time_)
+    else if (lengthBits == onwardLength_ && stateTime >= time_)
         wrapped = WrapOnward(wrapped_, time_, stateTime, length);
     else if (stateTime < 2 * length)
         wrapped = stateTime - length;  // exact (Sterbenz)
     else
         wrapped = std::fmod(stateTime, length);
-    kept_ = true;
-    length_ = length;
+    onwardLength_ = stateTime >= length ? lengthBits : kNoOnward;
     time_ = stateTime;
     wrapped_ = wrapped;
     return static_cast<float>(wrapped);

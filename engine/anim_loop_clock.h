@@ -1,5 +1,8 @@
 #pragma once
 // Clip time of a looping state whose time mostly moves on a frame at a time.
+#include <bit>
+#include <cstdint>
+
 #include "engine/anim_controller.h"
 
 namespace eng {
@@ -18,7 +21,7 @@ public:
     float ClipTime(const AnimClip& clip, double stateTime) {
         const double length = clip.length;
         const double step = stateTime - time_;
-        if (kept_ && clip.loop && length == length_ && time_ >= length && stateTime >= time_ && step < length) {
+        if (clip.loop && std::bit_cast<std::uint32_t>(clip.length) == onwardLength_ && step >= 0 && step < length) {
             wrapped_ = WrapWithinAPass(wrapped_, step, length);
             time_ = stateTime;
             return static_cast<float>(wrapped_);
@@ -29,8 +32,11 @@ public:
 private:
     float ClipTimeAnyhow(const AnimClip& clip, double stateTime);
 
-    bool kept_ = false;
-    double length_ = 0, time_ = 0, wrapped_ = 0;  // wrapped_ == fmod(time_, length_)
+    // The bits of the loop length whose wrap is kept, while the kept time is at least a
+    // length (a later time wraps onward from it); otherwise a NaN's, which no clip passes with.
+    static constexpr std::uint32_t kNoOnward = 0xFFFFFFFFu;
+    std::uint32_t onwardLength_ = kNoOnward;
+    double time_ = 0, wrapped_ = 0;  // wrapped_ == fmod(time_, length)
 };
 
 }  // namespace eng

@@ -14,26 +14,29 @@ struct AnimFiredEvent {
     int layer = 0;
 };
 
+// One layer's run in an AnimatorStateMachine: its state and time.
+struct AnimLayerRun {
+    int state = 0;
+    double time = 0;          // state time in seconds, scaled by the state's speed
+    double previousTime = 0;  // before the last advance; equals `time` on entry
+    bool justEntered = true;  // the next advance also fires events at the entry time
+    float weight = 1;
+    // The parameter version at which the state's transitions were checked and nothing was
+    // ready: with no exit time to wait for, nothing can be until a parameter changes or
+    // the state does (which sets this back to 0, never a version).
+    std::uint64_t settledAt = 0;
+    // Worked out from the state and the parameters whenever the layer is not settled, and
+    // so kept while it is: the state's rate (speed x speed parameter, never below 0) and clip.
+    float rate = 0;
+    const AnimClip* clip = nullptr;  // nullptr: an empty state
+    AnimLoopClock clock;  // the clip time of `time`, for whoever samples the clip
+};
+
 // The running state of one controller: parameters and, per layer, the current state and
 // its time. Knows nothing of objects, so it is tested on its own.
 class AnimatorStateMachine {
 public:
-    struct LayerRun {
-        int state = 0;
-        double time = 0;          // state time in seconds, scaled by the state's speed
-        double previousTime = 0;  // before the last advance; equals `time` on entry
-        bool justEntered = true;  // the next advance also fires events at the entry time
-        float weight = 1;
-        // The parameter version at which the state's transitions were checked and nothing was
-        // ready: with no exit time to wait for, nothing can be until a parameter changes or
-        // the state does (which sets this back to 0, never a version).
-        std::uint64_t settledAt = 0;
-        // Worked out from the state and the parameters whenever the layer is not settled, and
-        // so kept while it is: the state's rate (speed x speed parameter, never below 0) and clip.
-        float rate = 0;
-        const AnimClip* clip = nullptr;  // nullptr: an empty state
-        AnimLoopClock clock;  // the clip time of `time`, for whoever samples the clip
-    };
+    using LayerRun = AnimLayerRun;
 
     AnimatorStateMachine() = default;
     // The layers may point into the machine itself.

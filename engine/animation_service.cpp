@@ -41,11 +41,7 @@ AnimTrackPose* AnimationService::SharedPoses(const std::shared_ptr<const Animato
 void AnimationService::AfterRoutines() {
     float dt = world_.time().deltaTime;
     // Animators enabled by an event during this pass start next frame.
-    std::size_t n = animators_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Animator* a = animators_[i];
-        if (a && a->isActiveAndEnabled()) a->Advance(dt);
-    }
+    Animator::AdvanceEach(animators_, animators_.size(), dt);
     if (holes_) Compact();
 }
 

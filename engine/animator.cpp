@@ -43,6 +43,7 @@ std::uint64_t Word(const char* at) {
             if (p[i] != q[i]) return false;
         return true;
     }
+    if (n <= 16) return Word(p) == Word(q) && Word(p + n - 8) == Word(q + n - 8);  // most resource paths
     for (std::size_t i = 0; i + 8 < n; i += 8)
         if (Word(p + i) != Word(q + i)) return false;
     return Word(p + n - 8) == Word(q + n - 8);
@@ -219,8 +220,7 @@ void Animator::PrepareTrackTargets() {
                  "\", which is not below the object");
 }
 
-[[gnu::always_inline]] inline void Animator::ApplyClip(const AnimClip& clip, int layer, std::uint64_t version) {
-    AnimatorStateMachine::LayerRun& run = machine_->layer(layer);
+[[gnu::always_inline]] inline void Animator::ApplyClip(const AnimClip& clip, AnimLayerRun& run, std::uint64_t version) {
     float clipTime = run.clock.ClipTime(clip, run.time);
     // The clip's tracks, their runs and their shared poses side by side.
     AnimTrackRun* trackRun = tracks_.data() + clip.firstTrack;
@@ -235,16 +235,25 @@ void Animator::PrepareTrackTargets() {
     }
 }
 
-void Animator::Advance(float deltaTime) {
+[[gnu::always_inline]] inline void Animator::Advance(float deltaTime) {
     if (!EnsureLoaded()) return;
     if (targetsFor_ != loaded_.get()) PrepareTrackTargets();
     fired_.clear();
     // Writing transforms changes no hierarchy: one reading serves every track.
     const std::uint64_t version = service_->hierarchyVersion() + 1;  // 0 is "never looked up"
     AnimatorStateMachine& machine = *machine_;
-    for (int l = 0; l < machine.layerCount(); ++l)
-        if (const AnimClip* clip = machine.AdvanceLayer(l, deltaTime, fired_)) ApplyClip(*clip, l, version);
+    for (int l = 0; l < machine.layerCount(); ++l) {
+        AnimLayerRun& run = machine.layer(l);
+        if (const AnimClip* clip = machine.AdvanceLayer(l, deltaTime, fired_)) ApplyClip(*clip, run, version);
+    }
     DispatchEvents();
+}
+
+void Animator::AdvanceEach(const std::vector<Animator*>& animators, std::size_t count, float deltaTime) {
+    for (std::size_t i = 0; i < count; ++i) {
+        Animator* a = animators[i];
+        if (a && a->isActiveAndEnabled()) a->Advance(deltaTime);
+    }
 }
 
 void Animator::DispatchEvents() {

@@ -10,20 +10,6 @@
 namespace eng {
 namespace {
 
-// Without a branch a coordinate: x - x is 0 for a finite x and NaN for an infinite or NaN
-// one, so the sum is 0 only when all six are finite.
-bool Finite(const Bounds& b) {
-    const Vec3 d = (b.min - b.min) + (b.max - b.max);
-    return d.x + d.y + d.z == 0;
-}
-
-// Bounds::Intersects, inline and without early outs: most candidates in a sweep fail on one
-// axis or another at random, where branches only mispredict.
-inline bool Meet(const Bounds& a, const Bounds& b) {
-    return (a.min.x <= b.max.x) & (a.max.x >= b.min.x) & (a.min.y <= b.max.y) & (a.max.y >= b.min.y) &
-           (a.min.z <= b.max.z) & (a.max.z >= b.min.z);
-}
-
 void Emit(std::uint32_t a, std::uint32_t b, std::vector<IndexPair>& out) {
     out.push_back(a < b ? IndexPair{a, b} : IndexPair{b, a});
 }
@@ -69,7 +55,7 @@ void BroadPhase::FindPairsTakenChanges(bool sameRoles, std::span<const Bounds> b
     }
     // Loose boxes hold the bounds, so every meeting pair is among theirs.
     for (const IndexPair& p : loosePairs_)
-        if (Meet(bounds[p.a], bounds[p.b])) out.push_back(p);
+        if (BoundsMeet(bounds[p.a], bounds[p.b])) out.push_back(p);
 }
 
 Bounds BroadPhase::Loosened(const Bounds& b) {
@@ -95,7 +81,7 @@ bool BroadPhase::Refit(std::span<const Bounds> bounds) {
 }
 
 BroadPhase::Role BroadPhase::RoleOf(const Bounds& b, std::uint8_t flagged) {
-    return !Finite(b) ? kLeftOut : flagged ? kFlagged : kOther;
+    return !FiniteBounds(b) ? kLeftOut : flagged ? kFlagged : kOther;
 }
 
 bool BroadPhase::TakeChanges(std::span<const Bounds> bounds, std::span<const std::uint8_t> flagged,
@@ -208,7 +194,7 @@ void BroadPhase::SweepFlagged(std::vector<IndexPair>& out) const {
         const Bounds& a = items[p].bounds;
         for (std::size_t q = p + 1; q < keys.size() && keys[q].lowX <= a.max.x; ++q)
             if (unsigned(keys[q].lowZ <= a.max.z) & unsigned(keys[q].highZ >= a.min.z))
-                if (Meet(a, items[q].bounds)) Emit(items[p].index, items[q].index, out);
+                if (BoundsMeet(a, items[q].bounds)) Emit(items[p].index, items[q].index, out);
     }
 }
 
@@ -229,7 +215,7 @@ void BroadPhase::SweepInto(std::span<const Item> from, std::span<const Item> int
         // z first, from the packed keys: in a flat world it is what most candidates fail on.
         for (std::size_t q = first; q < keys.size() && keys[q].lowX <= high; ++q)
             if (unsigned(keys[q].lowZ <= highZ) & unsigned(keys[q].highZ >= lowZ))
-                if (Meet(f.bounds, into[q].bounds)) Emit(f.index, into[q].index, out);
+                if (BoundsMeet(f.bounds, into[q].bounds)) Emit(f.index, into[q].index, out);
     }
 }
 
@@ -255,7 +241,7 @@ void BroadPhase::LookUp(const Item& item, std::span<const Item> items, std::span
         if (!(unsigned(keys[q].lowZ <= b.max.z) & unsigned(keys[q].highZ >= b.min.z))) return;
         const Item& other = items[q];
         if (refit_[other.index] && other.index < item.index) return;  // the other side finds it
-        if (Meet(b, other.bounds)) Emit(item.index, other.index, out);
+        if (BoundsMeet(b, other.bounds)) Emit(item.index, other.index, out);
     };
     // The items from `split` on have a low x not below ours: they meet us only while it lies in
     // our x range. Those before it only while one of them still reaches our low x.

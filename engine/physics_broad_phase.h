@@ -8,6 +8,20 @@
 
 namespace eng {
 
+// Without a branch a coordinate: x - x is 0 for a finite x and NaN for an infinite or NaN
+// one, so the sum is 0 only when all six are finite.
+inline bool FiniteBounds(const Bounds& b) {
+    const Vec3 d = (b.min - b.min) + (b.max - b.max);
+    return d.x + d.y + d.z == 0;
+}
+
+// Bounds::Intersects, inline and without early outs: most candidates in a sweep fail on one
+// axis or another at random, where branches only mispredict.
+inline bool BoundsMeet(const Bounds& a, const Bounds& b) {
+    return (a.min.x <= b.max.x) & (a.max.x >= b.min.x) & (a.min.y <= b.max.y) & (a.max.y >= b.min.y) &
+           (a.min.z <= b.max.z) & (a.max.z >= b.min.z);
+}
+
 struct IndexPair {
     std::uint32_t a = 0;  // a < b
     std::uint32_t b = 0;

@@ -23,6 +23,7 @@ struct AnimClip;
 struct AnimFiredEvent;
 struct AnimTrackRun;
 struct AnimTrackPose;
+struct AnimLayerRun;
 class AnimationService;
 
 class Animator : public Component {
@@ -59,18 +60,20 @@ public:
     // False when the controller path is empty or failed to load.
     bool hasController();
 
-    // One frame; called by AnimationService.
-    void Advance(float deltaTime);
+    // The animation service's pass: one frame of each of the first `count` animators that is enabled
+    // (nullptr: removed). By index: an event may add animators, and the list may move.
+    static void AdvanceEach(const std::vector<Animator*>& animators, std::size_t count, float deltaTime);
 
 private:
     friend class AnimationService;
+    void Advance(float deltaTime);  // one frame
     bool EnsureLoaded();
     bool Load();  // the controller path moved on (or was never read)
     int Parameter(std::string_view name, AnimParamType type);
     bool ValidLayer(int layer);
     void PrepareTrackTargets();
     // One layer's clip, as its layer has just advanced.
-    void ApplyClip(const AnimClip& clip, int layer, std::uint64_t hierarchyVersion);
+    void ApplyClip(const AnimClip& clip, AnimLayerRun& run, std::uint64_t hierarchyVersion);
     Transform* TrackTarget(const AnimTrack& track, AnimTrackRun& kept, std::uint64_t hierarchyVersion);
     void WarnMissingTrack(const AnimClip& clip, const AnimTrack& track);
     void DispatchEvents();

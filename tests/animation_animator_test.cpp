@@ -544,6 +544,46 @@ TEST_F(AnimatorTest, TracksFollowTheObjectTheirPathNamesNow) {
     }
 }
 
+// The controller path is compared every frame, a word at a time: a path edited in place (the
+// same length, so the same buffer) must switch controllers whatever its length and wherever
+// the edit falls, and writing the old path back must switch back.
+TEST_F(AnimatorTest, AControllerPathEditedInPlaceSwitchesControllerWhateverItsLength) {
+    struct Case {
+        std::size_t length;
+        std::size_t edit;  // the index of the one character that differs
+    };
+    const Case cases[] = {{1, 0}, {5, 2}, {7, 6}, {8, 0}, {8, 7}, {9, 8}, {12, 3}, {15, 14},
+                          {16, 0}, {16, 9}, {17, 16}, {23, 8}, {24, 23}, {31, 12}};
+    for (const Case& c : cases) {
+        const std::string first(c.length, 'p');
+        std::string second = first;
+        second[c.edit] = 'q';
+        SCOPED_TRACE(second);
+        auto holding = [](float x) {
+            return R"({"clips": [{"name": "Hold", "length": 1, "loop": true,
+                                   "tracks": [{"path": "", "position": [[0, )" + std::to_string(x) + R"(, 0, 0]]}]}],
+                      "layers": [{"name": "Base", "states": [{"name": "Hold", "clip": "Hold"}]}]})";
+        };
+        Write(first, holding(1));
+        Write(second, holding(2));
+        eng::GameObject& o = world.CreateObject("Holder");
+        eng::Animator& a = o.AddComponent<eng::Animator>();
+        a.controller = first;
+        Steps(2);
+        EXPECT_EQ(o.transform().localPosition().x, 1.0f);
+        const char* buffer = a.controller.data();
+        a.controller[c.edit] = 'q';
+        Steps(1);
+        EXPECT_EQ(o.transform().localPosition().x, 2.0f);
+        a.controller = first;
+        ASSERT_EQ(a.controller.data(), buffer);  // written over in place
+        Steps(1);
+        EXPECT_EQ(o.transform().localPosition().x, 1.0f);
+        world.Destroy(o);
+        Steps(1);
+    }
+}
+
 TEST_F(AnimatorTest, AnimatorFromASceneFileTakesItsControllerField) {
     std::ofstream(root_ / "scenes" / "anim.json") << R"({"objects": [
         {"name": "Fisherman", "components": [{"type": "Animator", "controller": "Animators/Fisherman"},

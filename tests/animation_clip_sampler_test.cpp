@@ -129,6 +129,30 @@ TEST(AnimationClipSampling, LoopClockWrapsExactlyAsFmodWouldOverLongRuns) {
     EXPECT_EQ(clock.ClipTime(once, -1.0), 0.0f);
 }
 
+// One layer's clock serves whatever clip its state plays: switching between loops of the same
+// and of other lengths, and to a clip of the same length that does not loop, must give each
+// clip's own time at once, to the bit.
+TEST(AnimationClipSampling, LoopClockSwitchedBetweenClipsGivesEachClipsOwnTime) {
+    eng::AnimClip loop, sameLength, once, shorter;
+    loop.length = sameLength.length = once.length = 1.0f;
+    loop.loop = sameLength.loop = shorter.loop = true;
+    shorter.length = 0.6f;
+    const eng::AnimClip* clips[] = {&loop, &sameLength, &once, &shorter};
+    eng::AnimLoopClock clock;
+    std::mt19937 random(3);
+    double time = 0;
+    int mismatches = 0;
+    for (int frame = 0; frame < 20000; ++frame) {
+        time += 1.0 / 60.0;
+        if (random() % 400 == 0) time = 0;  // a state entered again
+        const eng::AnimClip& clip = *clips[random() % 8 < 6 ? 0 : random() % 4];  // mostly the loop
+        float expected = eng::AnimClipTime(clip, time), kept = clock.ClipTime(clip, time);
+        if (std::bit_cast<std::uint32_t>(kept) != std::bit_cast<std::uint32_t>(expected) && ++mismatches <= 3)
+            ADD_FAILURE() << "frame " << frame << " length " << clip.length << " loop " << clip.loop << ": " << kept
+                          << " != " << expected;
+    }
+}
+
 // A property found at load to hold still is not sampled at all: it must be what sampling
 // would give, to the bit, at every time. Equal keys of -0 interpolate to +0, so they do not hold.
 TEST(AnimationClipSampling, HeldPropertiesAreWhatSamplingGivesToTheBit) {
