@@ -100,6 +100,21 @@ inline Lanes Blend(SignMask mask, Lanes a, Lanes b) {
     return out;
 }
 
+// x, y, z, 0: the first two as one 8-byte half, so a vector passed by value (x and y in one
+// register, z in the next) is joined in registers instead of through its stack copy.
+inline Lanes Load(const Vec3& v) {
+#if defined(__SSE2__)
+    // z broadcast, then lane 3 cleared: _mm_load_ss's zeroed lanes cost GCC a general register.
+    const __m128 xy = _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(&v));
+    const __m128 joined = _mm_movelh_ps(xy, _mm_set1_ps(v.z));
+    Lanes l;
+    std::memcpy(&l, &joined, sizeof l);
+    return Blend(SignMask{-1, -1, -1, 0}, l, Lanes{});
+#else
+    return Lanes{v.x, v.y, v.z, 0};
+#endif
+}
+
 // glm's quaternion product p * q to the bit, four lanes at once: each lane sums its four
 // products left to right as glm does, a subtracted product being the negated one added.
 inline Lanes QuatProduct(Lanes p, Lanes q) {  // lanes x, y, z, w

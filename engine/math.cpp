@@ -22,8 +22,10 @@ Vec3 MoveTowards(const Vec3& current, const Vec3& target, float maxDelta) {
     const Lanes from{current.x, current.y, current.z, 0};
     const Lanes d = Lanes{target.x, target.y, target.z, 0} - from;
     const float dist = SquareRoot(Dot3(d));
-    if (dist <= maxDelta || dist == 0.0f) return target;
-    const Lanes to = from + d / dist * maxDelta;  // one divide for three
+    // Both ends come out of the same lanes, so the result leaves in registers (a return of
+    // `target` itself went back through memory, and a mover's turn waits for this value).
+    const Lanes to = dist <= maxDelta || dist == 0.0f ? Lanes{target.x, target.y, target.z, 0}
+                                                      : from + d / dist * maxDelta;  // one divide for three
     return Vec3(to[0], to[1], to[2]);
 }
 
@@ -79,8 +81,7 @@ inline float Larger(float a, float b) { return a > b ? a : b; }  // b when they 
 constexpr Lanes kIdentityLanes{0, 0, 0, 1};
 
 // Inline so that the usual up (0, 1, 0) folds into its cross product.
-[[gnu::always_inline]] inline Lanes Look(const Vec3& forward, Lanes up) {
-    const Lanes ahead = Lanes{forward.x, forward.y, forward.z, 0};
+[[gnu::always_inline]] inline Lanes Look(Lanes ahead, Lanes up) {  // ahead: x, y, z, 0
     const float len = SquareRoot(Dot3(ahead));
     if (len < 1e-6f) return kIdentityLanes;
     const Lanes f = ahead / len;
@@ -100,11 +101,11 @@ constexpr Lanes kIdentityLanes{0, 0, 0, 1};
 // sqrt((1 + cos) / 2) and sqrt((1 - cos) / 2), the larger one from its square root and the other
 // from sin = 2 sin(h) cos(h). Both roots run side by side; the larger is w while the turn is less
 // than a right angle and y after, as LookRotation's largest component is.
-[[gnu::always_inline]] inline Lanes LevelLook(const Vec3& forward) {
-    if (forward.y != 0) return Look(forward, Lanes{0, 1, 0, 0});
-    const float len = SquareRoot(forward.x * forward.x + forward.z * forward.z);
+[[gnu::always_inline]] inline Lanes LevelLook(Lanes ahead) {  // x, y, z, 0
+    if (ahead[1] != 0) return Look(ahead, Lanes{0, 1, 0, 0});
+    const float len = SquareRoot(ahead[0] * ahead[0] + ahead[2] * ahead[2]);
     if (len < 1e-6f) return kIdentityLanes;
-    const Lanes unit = Lanes{forward.z, forward.x, 0, 0} / len;  // both divides in one
+    const Lanes unit = __builtin_shufflevector(ahead, ahead, 2, 0, 3, 3) / len;  // z, x, 0, 0: both divides in one
     const float cosine = unit[0], sine = unit[1];
     // |cosine| <= 1: the rounded root of a rounded sum of squares is never below |z|.
     const Lanes halves = SquareRoots(0.5f * (Lanes{1, 1, 0, 0} + Lanes{cosine, -cosine, 0, 0}));
@@ -131,20 +132,20 @@ constexpr Lanes kIdentityLanes{0, 0, 0, 1};
 
 }  // namespace
 
-Quat LookRotation(const Vec3& forward, const Vec3& up) { return ToQuat(Look(forward, Lanes{up.x, up.y, up.z, 0})); }
+Quat LookRotation(const Vec3& forward, const Vec3& up) { return ToQuat(Look(Load(forward), Load(up))); }
 
-Quat LookRotation(const Vec3& forward) { return ToQuat(Look(forward, Lanes{0, 1, 0, 0})); }
+Quat LookRotation(const Vec3& forward) { return ToQuat(Look(Load(forward), Lanes{0, 1, 0, 0})); }
 
 Quat NLerp(const Quat& from, const Quat& to, float t) { return ToQuat(NLerpLanes(Load(from), Load(to), t)); }
 
 Quat TurnToward(Quat from, const Vec3& forward, float t) {
-    return ToQuat(NLerpLanes(Load(from), Look(forward, Lanes{0, 1, 0, 0}), t));
+    return ToQuat(NLerpLanes(Load(from), Look(Load(forward), Lanes{0, 1, 0, 0}), t));
 }
 
-Quat LevelLookRotation(const Vec3& forward) { return ToQuat(LevelLook(forward)); }
+Quat LevelLookRotation(const Vec3& forward) { return ToQuat(LevelLook(Load(forward))); }
 
-Quat LevelTurnToward(const Quat& from, const Vec3& forward, float t) {
-    return ToQuat(NLerpLanes(Load(from), LevelLook(forward), t));
+Quat LevelTurnToward(const Quat& from, Vec3 forward, float t) {
+    return ToQuat(NLerpLanes(Load(from), LevelLook(Load(forward)), t));
 }
 
 Quat Euler(const Vec3& degrees) {

@@ -64,12 +64,14 @@ void FishScript::Move(float dt) {
     if (!targetPos_) return;
     eng::Transform& t = transform();
     const eng::Vec3 goal = targetPos_->position();
+    // The turn is from the rotation before the move (moving does not turn the fish). Read first:
+    // a read may refresh (a call), and no value of the turn's chain is then kept across one.
+    const eng::Quat from = t.rotation();
     const eng::Vec3 position = eng::MoveTowards(t.position(), goal, speed * dt);
-    // The turn is from the rotation before the move (moving does not turn the fish).
     const eng::Vec3 toGoal = goal - position;
-    t.SetPositionAndRotation(position, eng::LevelTurnToward(t.rotation(), toGoal, rotSpeed * dt));
     // |position - goal| squared is |goal - position| squared to the bit.
     isWait_ = eng::SqrMagnitude(toGoal) <= kArriveSqrDistance;
+    t.SetPositionAndRotation(position, eng::LevelTurnToward(from, toGoal, rotSpeed * dt));
 }
 
 void FishScript::Timer(float dt) {

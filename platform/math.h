@@ -49,8 +49,9 @@ Quat TurnToward(Quat from, const Vec3& forward, float t);
 // Within a few units in the last place of LookRotation's value, in the same hemisphere; any
 // other forward gets LookRotation itself, to the bit.
 Quat LevelLookRotation(const Vec3& forward);
-// TurnToward with LevelLookRotation's look: for a school's fish, which always swim level.
-Quat LevelTurnToward(const Quat& from, const Vec3& forward, float t);
+// TurnToward with LevelLookRotation's look: for a school's fish, which always swim level. The
+// forward comes by value, in registers: it is mostly a difference just worked out.
+Quat LevelTurnToward(const Quat& from, Vec3 forward, float t);
 
 // Euler angles in degrees, applied z, then x, then y.
 Quat Euler(const Vec3& degrees);
