@@ -116,6 +116,45 @@ void BM_TurnToward(benchmark::State& state) {
 }
 BENCHMARK(BM_TurnToward)->Arg(0)->Arg(1);
 
+// A school's swim step for each moving fish, without the rest of the frame: move toward a level
+// goal, turn toward it, set both under the slot, then read the world position and rotation back
+// (as the physics snapshot does). /1 swims one fish (its chain of roots and divides in a row),
+// /47 as many as move in a 150-fish school's frame.
+void BM_SwimStep(benchmark::State& state) {
+    const int swimmers = static_cast<int>(state.range(0));
+    eng::World world;
+    auto& slot = world.CreateObject("Slot");
+    slot.transform().SetLocalPosition({-1.82f, -0.05f, -2.51f});
+    slot.transform().SetLocalEulerAngles({0, 144, 0});
+    std::vector<eng::Transform*> fish;
+    for (int i = 0; i < swimmers; ++i) {
+        eng::Transform& t = world.CreateObject("Fish", &slot.transform()).transform();
+        t.SetLocalPosition({0.1f * static_cast<float>(i), 0, 0});
+        fish.push_back(&t);
+    }
+    eng::Vec3 goals[6];
+    for (int g = 0; g < 6; ++g) goals[g] = eng::Vec3(4 * std::sin(1.05f * g), -0.05f, 4 * std::cos(1.05f * g));
+    std::vector<int> goalOf(static_cast<std::size_t>(swimmers), 0);
+    const float step = 1.3f / 60, turn = 4.0f / 60;
+    for (auto _ : state) {
+        for (int i = 0; i < swimmers; ++i) {
+            eng::Transform& t = *fish[static_cast<std::size_t>(i)];
+            int& g = goalOf[static_cast<std::size_t>(i)];
+            const eng::Vec3 position = eng::MoveTowards(t.position(), goals[g], step);
+            const eng::Vec3 toGoal = goals[g] - position;
+            t.SetPositionAndRotation(position, eng::LevelTurnToward(t.rotation(), toGoal, turn));
+            if (eng::SqrMagnitude(toGoal) <= 0.2f) g = (g + 1) % 6;
+        }
+        for (eng::Transform* t : fish) {
+            benchmark::DoNotOptimize(t->position());
+            benchmark::DoNotOptimize(t->rotation());
+        }
+    }
+    state.counters["ns_per_fish"] = benchmark::Counter(static_cast<double>(state.iterations()) * swimmers,
+                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_SwimStep)->Arg(1)->Arg(47);
+
 // Heap allocations of a steady-state frame with updates and routines starting and ending.
 void BM_SteadyFrameAllocations(benchmark::State& state) {
     Register();

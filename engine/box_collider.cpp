@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include <glm/gtc/quaternion.hpp>
 
 #include "platform/physics.h"
@@ -22,6 +24,11 @@ void BoxCollider::PlaceShape(const Transform& t, Shape& out, Bounds& bounds) con
 }
 
 float BoxCollider::LocalReach() const { return glm::length(size) * 0.5f; }
+
+// The half diagonal, as the sum of the half edges: glm::length underflows on tiny sizes.
+float BoxCollider::ReachOf(const ShapeInputs& in) {
+    return (std::fabs(in.size.x) + std::fabs(in.size.y) + std::fabs(in.size.z)) * 0.5f;
+}
 
 void BoxCollider::ReadInputs(ShapeInputs& in) const {
     in.center = center;

@@ -32,6 +32,10 @@ void CapsuleCollider::PlaceShape(const Transform& t, Shape& out, Bounds& bounds)
 
 float CapsuleCollider::LocalReach() const { return std::max(std::fabs(height) * 0.5f, std::fabs(radius)); }
 
+float CapsuleCollider::ReachOf(const ShapeInputs& in) {
+    return std::max(std::fabs(in.height) * 0.5f, std::fabs(in.radius));
+}
+
 void CapsuleCollider::ReadInputs(ShapeInputs& in) const {
     in.center = center;
     in.radius = radius;

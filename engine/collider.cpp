@@ -1,5 +1,10 @@
 // What every collider shape shares: registration with the physics world while it is
 // enabled on an active object, and the trigger / centre fields.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "engine/physics_broad_phase.h"
 #include "engine/physics_world.h"
 #include "platform/physics.h"
 
@@ -27,14 +32,60 @@ Shape Collider::WorldShape() const {
     return shape;
 }
 
-void Collider::MakeShapeAnew() const {
-    // A moved transform needs a new shape whatever the fields say: only record them then.
-    const Transform& t = transform();
-    PlaceShape(t, keptShape_, keptBounds_);  // reads the transform, which keeps its version
-    keptVersion_ = t.worldVersion();
+void Collider::TakeInputs() const {
+    keptTransform_ = &transform();
     ReadInputs(keptInputs_);
-    keptTransform_ = &t;
-    ++shapesWorkedOut_;
+    const ShapeInputs& in = keptInputs_;
+    const bool finite = FiniteBounds({in.center, in.size}) && std::isfinite(in.radius) && std::isfinite(in.height);
+    keptReach_ = !finite                        ? std::numeric_limits<float>::quiet_NaN()
+                 : kind_ == ShapeKind::Sphere  ? SphereCollider::ReachOf(in)
+                 : kind_ == ShapeKind::Capsule ? CapsuleCollider::ReachOf(in)
+                                               : BoxCollider::ReachOf(in);
+    shapeVersion_ = kNoVersion;
+    reachVersion_ = kNoVersion;
+}
+
+void Collider::MakeShapeAnew() const {
+    if (!keptTransform_ || !InputsHold()) TakeInputs();
+    const Transform& t = *keptTransform_;
+    PlaceShape(t, keptShape_, keptBounds_);  // reads the transform, which keeps its version
+    shapeVersion_ = t.worldVersion();
+    ++boxesWorkedOut_;
+}
+
+namespace {
+// The exact bounds round each coordinate a few times, by a few units in the last place of
+// the reach and of the centre at most: the reach box stands off by a far larger share. A
+// rotation of any length turns a unit axis into a vector that is either 0 or no shorter than
+// about 1e-8, which normalises to unit length within rounding (or to NaN); a box's corner
+// is bounded by the sum of its half edges whatever the axes. So the reach box needs no
+// rotation.
+constexpr float kReachSlack = 1.0f / 4096;
+constexpr float kReachFloor = 1e-30f;  // for what underflow loses
+}  // namespace
+
+void Collider::MakeReachAnew() const {
+    if (!keptTransform_ || !InputsHold()) TakeInputs();
+    const Transform& t = *keptTransform_;
+    const Vec3 scale = t.lossyScale();
+    const float sx = std::fabs(scale.x), sy = std::fabs(scale.y), sz = std::fabs(scale.z);
+    // 0 * the sum is NaN when a scale is not finite, which max would pass over.
+    const float largest = std::max(std::max(sx, sy), sz) + 0.0f * (sx + sy + sz);
+    const float reach = keptReach_ * largest;
+    const Vec3 c = center == Vec3(0, 0, 0) ? t.position() : t.TransformPoint(center);
+    const Vec3 margin = Vec3(reach + reach * kReachSlack + kReachFloor) +
+                        Vec3(std::fabs(c.x), std::fabs(c.y), std::fabs(c.z)) * kReachSlack;
+    const Bounds box{c - margin, c + margin};
+    // Past the finite the bound proves nothing: then the exact bounds themselves, which the
+    // broad phase leaves out the same way when they are not finite.
+    if (FiniteBounds(box)) {
+        reachBounds_ = box;
+    } else {
+        CurrentShape();
+        reachBounds_ = keptBounds_;
+    }
+    reachVersion_ = t.worldVersion();
+    ++boxesWorkedOut_;
 }
 
 void Collider::OnEnable() {

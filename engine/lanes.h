@@ -36,6 +36,18 @@ inline float SquareRoot(float x) {
 #endif
 }
 
+// SquareRoot in every lane at once (two roots side by side cost one).
+inline Lanes SquareRoots(Lanes l) {
+#if defined(__SSE__)
+    const __m128 roots = _mm_sqrt_ps(reinterpret_cast<const __m128&>(l));
+    std::memcpy(&l, &roots, sizeof l);
+    return l;
+#else
+    for (int i = 0; i < 4; ++i) l[i] = std::sqrt(l[i]);
+    return l;
+#endif
+}
+
 // -l in the lanes whose mask holds the sign bit (negation is exactly that bit's flip).
 inline Lanes FlipSigns(Lanes l, SignMask mask) {
     SignMask bits;

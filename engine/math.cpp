@@ -104,9 +104,11 @@ constexpr Lanes kIdentityLanes{0, 0, 0, 1};
     if (forward.y != 0) return Look(forward, Lanes{0, 1, 0, 0});
     const float len = SquareRoot(forward.x * forward.x + forward.z * forward.z);
     if (len < 1e-6f) return kIdentityLanes;
-    const float cosine = forward.z / len, sine = forward.x / len;
+    const Lanes unit = Lanes{forward.z, forward.x, 0, 0} / len;  // both divides in one
+    const float cosine = unit[0], sine = unit[1];
     // |cosine| <= 1: the rounded root of a rounded sum of squares is never below |z|.
-    const float big = Larger(SquareRoot(0.5f * (1 + cosine)), SquareRoot(0.5f * (1 - cosine)));
+    const Lanes halves = SquareRoots(0.5f * (Lanes{1, 1, 0, 0} + Lanes{cosine, -cosine, 0, 0}));
+    const float big = Larger(halves[0], halves[1]);
     const float other = sine / (2 * big);
     const std::int32_t wIsBig = 0 - static_cast<std::int32_t>(cosine >= 0);
     return Blend(SignMask{0, ~wIsBig, 0, wIsBig}, Lanes{0, big, 0, big}, Lanes{0, other, 0, other});
@@ -114,18 +116,15 @@ constexpr Lanes kIdentityLanes{0, 0, 0, 1};
 
 [[gnu::always_inline]] inline Lanes NLerpLanes(Lanes a, Lanes b, float t) {
     t = Clamp01(t);
-    // Toward b and toward -b (the other hemisphere), both worked out while the dot that picks one
-    // is: the dot sits at the end of the look's chain of divides. -b is b with its signs flipped.
-    // The dot is glm's (w w + x x) + (y y + z z); the length sums left to right.
+    // The short way: toward -b (b with its signs flipped) when b lies in the other hemisphere. A
+    // swimmer's next look is mostly on its own side, so the branch is taken rarely and predicted,
+    // and the chain of divides does not wait for the dot (glm's (w w + x x) + (y y + z z)).
     const Lanes ab = a * b;
-    const bool flip = (ab[3] + ab[0]) + (ab[1] + ab[2]) < 0;
-    const Lanes toward = a + (b - a) * t;
-    const Lanes away = a + (FlipSigns(b, SignMask{kSignBit, kSignBit, kSignBit, kSignBit}) - a) * t;
-    const Lanes sqToward = toward * toward, sqAway = away * away;
-    const float lenToward = SquareRoot(sqToward[3] + sqToward[0] + sqToward[1] + sqToward[2]);
-    const float lenAway = SquareRoot(sqAway[3] + sqAway[0] + sqAway[1] + sqAway[2]);
-    const Lanes q = flip ? away : toward;
-    const float len = flip ? lenAway : lenToward;
+    if (__builtin_expect((ab[3] + ab[0]) + (ab[1] + ab[2]) < 0, 0))
+        b = FlipSigns(b, SignMask{kSignBit, kSignBit, kSignBit, kSignBit});
+    const Lanes q = a + (b - a) * t;
+    const Lanes sq = q * q;
+    const float len = SquareRoot(sq[3] + sq[0] + sq[1] + sq[2]);  // left to right, as glm's length
     if (len < 1e-9f) return kIdentityLanes;
     return q / len;
 }

@@ -10,20 +10,6 @@
 namespace eng {
 namespace {
 
-// Without a branch a coordinate: x - x is 0 for a finite x and NaN for an infinite or NaN
-// one, so the sum is 0 only when all six are finite.
-bool Finite(const Bounds& b) {
-    const Vec3 d = (b.min - b.min) + (b.max - b.max);
-    return d.x + d.y + d.z == 0;
-}
-
-// Bounds::Intersects, inline and without early outs: most candidates in a sweep fail on one
-// axis or another at random, where branches only mispredict.
-inline bool Meet(const Bounds& a, const Bounds& b) {
-    return (a.min.x <= b.max.x) & (a.max.x >= b.min.x) & (a.min.y <= b.max.y) & (a.max.y >= b.min.y) &
-           (a.min.z <= b.max.z) & (a.max.z >= b.min.z);
-}
-
 void Emit(std::uint32_t a, std::uint32_t b, std::vector<IndexPair>& out) {
     out.push_back(a < b ? IndexPair{a, b} : IndexPair{b, a});
 }
@@ -50,10 +36,6 @@ void BroadPhase::FindPairsTakenChanges(bool sameRoles, std::span<const Bounds> b
         SweepFlagged(loosePairs_);
         SweepFlaggedAgainstOthers(loosePairs_);
     } else if (Refit(bounds)) {
-        SortByLowX(flaggedItems_);
-        SortByLowX(otherItems_);
-        KeysOf(flaggedItems_, flaggedKeys_);
-        KeysOf(otherItems_, otherKeys_);
         // A refitted item costs a search and a look both ways; past a share of them one
         // sweep of everything is cheaper.
         std::vector<IndexPair>& found = scratch_;
@@ -69,7 +51,7 @@ void BroadPhase::FindPairsTakenChanges(bool sameRoles, std::span<const Bounds> b
     }
     // Loose boxes hold the bounds, so every meeting pair is among theirs.
     for (const IndexPair& p : loosePairs_)
-        if (Meet(bounds[p.a], bounds[p.b])) out.push_back(p);
+        if (BoundsMeet(bounds[p.a], bounds[p.b])) out.push_back(p);
 }
 
 Bounds BroadPhase::Loosened(const Bounds& b) {
@@ -80,8 +62,17 @@ Bounds BroadPhase::Loosened(const Bounds& b) {
 
 bool BroadPhase::Refit(std::span<const Bounds> bounds) {
     refitList_.clear();
+    // Each list is in order but for the item being refitted: moving it to its place keeps
+    // it so. Colliders move little between steps; when many jumped far (a teleport of the
+    // lot) one full sort is cheaper.
+    const std::size_t budget = 8 * (flaggedItems_.size() + otherItems_.size()) + 64;
+    std::size_t moves = 0;
+    Span flaggedMoved, otherMoved;
     for (const std::uint32_t i : std::span(changedList_).first(changedCount_)) {
-        Item& item = (roles_[i] == kFlagged ? flaggedItems_ : otherItems_)[place_[i]];
+        const bool isFlagged = roles_[i] == kFlagged;
+        std::vector<Item>& items = isFlagged ? flaggedItems_ : otherItems_;
+        const std::size_t from = place_[i];
+        Item& item = items[from];
         const Bounds& b = bounds[i];
         const Bounds& loose = item.bounds;
         const bool inside = (loose.min.x <= b.min.x) & (loose.min.y <= b.min.y) & (loose.min.z <= b.min.z) &
@@ -90,12 +81,57 @@ bool BroadPhase::Refit(std::span<const Bounds> bounds) {
         item.bounds = Loosened(b);
         refit_[i] = 1;
         refitList_.push_back(i);
+        if (moves > budget) continue;  // all of it is sorted below
+        const std::size_t to = MoveIntoOrder(items, from);
+        moves += to > from ? to - from : from - to;
+        (isFlagged ? flaggedMoved : otherMoved).Add(std::min(from, to), std::max(from, to));
     }
-    return !refitList_.empty();
+    if (refitList_.empty()) return false;
+    if (moves > budget) {
+        for (std::vector<Item>* items : {&flaggedItems_, &otherItems_}) {
+            std::sort(items->begin(), items->end(), LowXBefore);
+            NotePlaces(*items);
+        }
+        KeysOf(flaggedItems_, flaggedKeys_);
+        KeysOf(otherItems_, otherKeys_);
+    } else {
+        KeysOver(flaggedItems_, flaggedMoved, flaggedKeys_);
+        KeysOver(otherItems_, otherMoved, otherKeys_);
+    }
+    return true;
+}
+
+std::size_t BroadPhase::MoveIntoOrder(std::vector<Item>& items, std::size_t p) {
+    const Item item = items[p];
+    const float lowX = item.bounds.min.x;
+    for (; p > 0 && lowX < items[p - 1].bounds.min.x; --p) {
+        items[p] = items[p - 1];
+        place_[items[p].index] = std::uint32_t(p);
+    }
+    for (; p + 1 < items.size() && items[p + 1].bounds.min.x < lowX; ++p) {
+        items[p] = items[p + 1];
+        place_[items[p].index] = std::uint32_t(p);
+    }
+    items[p] = item;
+    place_[item.index] = std::uint32_t(p);
+    return p;
+}
+
+void BroadPhase::KeysOver(std::span<const Item> items, Span moved, std::vector<Key>& keys) {
+    if (moved.first > moved.last) return;
+    // The keys before the first moved place stand; past the last one they stand again once
+    // the running reach is what it was.
+    float reach = moved.first > 0 ? keys[moved.first - 1].reachX : -std::numeric_limits<float>::infinity();
+    for (std::size_t i = moved.first; i < items.size(); ++i) {
+        const Bounds& b = items[i].bounds;
+        reach = std::max(reach, b.max.x);
+        if (i > moved.last && keys[i].reachX == reach) break;
+        keys[i] = {b.min.x, b.min.z, b.max.z, reach};
+    }
 }
 
 BroadPhase::Role BroadPhase::RoleOf(const Bounds& b, std::uint8_t flagged) {
-    return !Finite(b) ? kLeftOut : flagged ? kFlagged : kOther;
+    return !FiniteBounds(b) ? kLeftOut : flagged ? kFlagged : kOther;
 }
 
 bool BroadPhase::TakeChanges(std::span<const Bounds> bounds, std::span<const std::uint8_t> flagged,
@@ -177,30 +213,6 @@ void BroadPhase::KeysOf(std::span<const Item> items, std::vector<Key>& keys) {
     }
 }
 
-void BroadPhase::SortByLowX(std::vector<Item>& items) {
-    // Last step's order is nearly right: an insertion sort moves each item the few places it
-    // swam. When many jumped far (a teleport of the lot), a full sort is cheaper.
-    const std::size_t budget = 8 * items.size() + 64;
-    std::size_t moves = 0;
-    for (std::uint32_t i = 1; i < items.size(); ++i) {
-        if (!(items[i].bounds.min.x < items[i - 1].bounds.min.x)) continue;
-        const Item item = items[i];
-        std::uint32_t j = i;
-        for (; j > 0 && item.bounds.min.x < items[j - 1].bounds.min.x; --j) {
-            items[j] = items[j - 1];
-            place_[items[j].index] = j;
-        }
-        items[j] = item;
-        place_[item.index] = j;
-        moves += i - j;
-        if (moves > budget) {
-            std::sort(items.begin(), items.end(), LowXBefore);
-            NotePlaces(items);
-            return;
-        }
-    }
-}
-
 void BroadPhase::SweepFlagged(std::vector<IndexPair>& out) const {
     const std::span<const Item> items(flaggedItems_);  // local views: pushing to `out` cannot move them
     const std::span<const Key> keys(flaggedKeys_);
@@ -208,7 +220,7 @@ void BroadPhase::SweepFlagged(std::vector<IndexPair>& out) const {
         const Bounds& a = items[p].bounds;
         for (std::size_t q = p + 1; q < keys.size() && keys[q].lowX <= a.max.x; ++q)
             if (unsigned(keys[q].lowZ <= a.max.z) & unsigned(keys[q].highZ >= a.min.z))
-                if (Meet(a, items[q].bounds)) Emit(items[p].index, items[q].index, out);
+                if (BoundsMeet(a, items[q].bounds)) Emit(items[p].index, items[q].index, out);
     }
 }
 
@@ -229,7 +241,7 @@ void BroadPhase::SweepInto(std::span<const Item> from, std::span<const Item> int
         // z first, from the packed keys: in a flat world it is what most candidates fail on.
         for (std::size_t q = first; q < keys.size() && keys[q].lowX <= high; ++q)
             if (unsigned(keys[q].lowZ <= highZ) & unsigned(keys[q].highZ >= lowZ))
-                if (Meet(f.bounds, into[q].bounds)) Emit(f.index, into[q].index, out);
+                if (BoundsMeet(f.bounds, into[q].bounds)) Emit(f.index, into[q].index, out);
     }
 }
 
@@ -255,7 +267,7 @@ void BroadPhase::LookUp(const Item& item, std::span<const Item> items, std::span
         if (!(unsigned(keys[q].lowZ <= b.max.z) & unsigned(keys[q].highZ >= b.min.z))) return;
         const Item& other = items[q];
         if (refit_[other.index] && other.index < item.index) return;  // the other side finds it
-        if (Meet(b, other.bounds)) Emit(item.index, other.index, out);
+        if (BoundsMeet(b, other.bounds)) Emit(item.index, other.index, out);
     };
     // The items from `split` on have a low x not below ours: they meet us only while it lies in
     // our x range. Those before it only while one of them still reaches our low x.

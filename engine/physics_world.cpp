@@ -1,6 +1,7 @@
 // The physics service: moves rigid bodies, tracks trigger contacts between steps and sends
 // enter / stay / exit in the order the contacts began.
 #include <algorithm>
+#include <span>
 #include <tuple>
 
 #include "engine/physics_world.h"
@@ -77,6 +78,7 @@ bool PhysicsWorld::Live(std::uint32_t slot, std::uint64_t id) const {
 void PhysicsWorld::PhysicsStep() {
     if (stepping_) return;  // a trigger hook stepped the world again
     stepping_ = true;
+    ++step_;
     MoveBodies();
     TakeSnapshot();
     FindContacts();
@@ -95,6 +97,26 @@ void PhysicsWorld::MoveBodies() {
     }
 }
 
+// Most colliders stand still: their kept exact bounds are taken inline.
+inline const Bounds& PhysicsWorld::BoxFor(const Collider& c, std::uint64_t exactUntil, std::uint64_t& seen) const {
+    if (c.ShapeHolds()) {
+        seen = c.boxesWorkedOut_ * 2 + 1;
+        return c.keptBounds_;
+    }
+    return MovedBoxFor(c, exactUntil, seen);
+}
+
+const Bounds& PhysicsWorld::MovedBoxFor(const Collider& c, std::uint64_t exactUntil, std::uint64_t& seen) const {
+    if (step_ <= exactUntil || c.ReachHolds()) {
+        c.MakeShapeAnew();  // it was a candidate lately, or it has come to a stop
+        seen = c.boxesWorkedOut_ * 2 + 1;
+        return c.keptBounds_;
+    }
+    c.MakeReachAnew();
+    seen = c.boxesWorkedOut_ * 2;
+    return c.reachBounds_;
+}
+
 void PhysicsWorld::TakeSnapshot() {
     // Most steps no collider comes or goes: each keeps its place, and the broad phase is told
     // which few changed.
@@ -103,7 +125,8 @@ void PhysicsWorld::TakeSnapshot() {
     snapshot_.clear();
     bounds_.clear();
     triggers_.clear();
-    shapesSeen_.clear();
+    boxesSeen_.clear();
+    exactUntil_.clear();
     for (std::uint32_t s = 0; s < slots_.size(); ++s) {
         Collider* c = slots_[s].collider;
         if (!c) continue;
@@ -112,13 +135,12 @@ void PhysicsWorld::TakeSnapshot() {
             Unregister(*c);
             continue;
         }
-        // The collider keeps its shape and bounds until its transform or fields change; no
-        // hook runs before the contacts are found, so they still hold then.
-        c->CurrentShape();
+        std::uint64_t seen = 0;
         snapshot_.push_back(s);
-        bounds_.push_back(c->keptBounds_);
+        bounds_.push_back(BoxFor(*c, 0, seen));
         triggers_.push_back(c->isTrigger ? 1 : 0);
-        shapesSeen_.push_back(c->shapesWorkedOut_);
+        boxesSeen_.push_back(seen);
+        exactUntil_.push_back(0);
     }
     collidersCame_ = false;  // those that left in the loop above are already out of it
     touched_.reserve(snapshot_.size());
@@ -126,16 +148,23 @@ void PhysicsWorld::TakeSnapshot() {
 
 bool PhysicsWorld::TakeSteadySnapshot() {
     touched_.clear();
-    for (std::uint32_t k = 0; k < snapshot_.size(); ++k) {
-        const Collider& c = *slots_[snapshot_[k]].collider;
+    // Nothing in the loop adds or drops a collider: the lists keep their places.
+    const std::span<const std::uint32_t> places(snapshot_);
+    const Slot* slots = slots_.data();
+    Bounds* bounds = bounds_.data();
+    std::uint8_t* triggers = triggers_.data();
+    std::uint64_t* boxesSeen = boxesSeen_.data();
+    for (std::uint32_t k = 0; k < places.size(); ++k) {
+        const Collider& c = *slots[places[k]].collider;
         if (!c.isActiveAndEnabled()) return false;  // the full snapshot lets it go
-        // A shape made anew since the last snapshot, here or by a query between steps.
-        c.CurrentShape();
+        // Made anew since the last snapshot (here or by a query), or the other kind of box.
+        std::uint64_t seen = 0;
+        const Bounds& box = BoxFor(c, exactUntil_[k], seen);
         const std::uint8_t trigger = c.isTrigger ? 1 : 0;
-        if (c.shapesWorkedOut_ == shapesSeen_[k] && trigger == triggers_[k]) continue;
-        bounds_[k] = c.keptBounds_;
-        triggers_[k] = trigger;
-        shapesSeen_[k] = c.shapesWorkedOut_;
+        if (seen == boxesSeen[k] && trigger == triggers[k]) continue;
+        bounds[k] = box;
+        triggers[k] = trigger;
+        boxesSeen[k] = seen;
         touched_.push_back(k);
     }
     return true;
@@ -152,6 +181,17 @@ void PhysicsWorld::FindContacts() {
         const Collider& a = *slots_[slotA].collider;
         const Collider& b = *slots_[slotB].collider;
         if (&a.gameObject() == &b.gameObject()) continue;
+        // The broad phase met the exact bounds of a collider that handed them (they hold
+        // this step); a reach box's collider gets its shape worked out now (no hook runs
+        // before the contacts are found) and its bounds met here, finite ones only.
+        const bool exactA = boxesSeen_[p.a] & 1, exactB = boxesSeen_[p.b] & 1;
+        if (!(exactA & exactB)) {
+            exactUntil_[p.a] = exactUntil_[p.b] = step_ + kExactSteps;
+            if (!exactA) a.CurrentShape();
+            if (!exactB) b.CurrentShape();
+            if (!FiniteBounds(a.keptBounds_) || !FiniteBounds(b.keptBounds_)) continue;
+            if (!BoundsMeet(a.keptBounds_, b.keptBounds_)) continue;
+        }
         if (!Overlaps(a.keptShape_, b.keptShape_)) continue;
         const std::uint64_t idA = slots_[slotA].id, idB = slots_[slotB].id;
         if (idA < idB)

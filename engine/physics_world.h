@@ -60,6 +60,12 @@ private:
     // With the same colliders taking part as last step, in the same places: writes only the
     // changed ones and lists them in touched_. False when one has left without unregistering.
     bool TakeSteadySnapshot();
+    // What the broad phase gets for a collider: its exact bounds while its transform stands
+    // still (kept, so free) or while it has been in a candidate pair lately (worked out for
+    // it anyway), else, while it moves, its reach box, which needs no rotation. `seen` gets
+    // the collider's boxesWorkedOut_ twice, plus one for the exact bounds.
+    const Bounds& BoxFor(const Collider& c, std::uint64_t exactUntil, std::uint64_t& seen) const;
+    const Bounds& MovedBoxFor(const Collider& c, std::uint64_t exactUntil, std::uint64_t& seen) const;
     void FindContacts();
     void MergePairs();
     void SendEvents();
@@ -75,9 +81,16 @@ private:
 
     // Per step, kept for their capacity.
     std::vector<std::uint32_t> snapshot_;  // the slot of each collider taking part, in slot order
-    std::vector<Bounds> bounds_;
+    std::vector<Bounds> bounds_;  // reach boxes
     std::vector<std::uint8_t> triggers_;
-    std::vector<std::uint64_t> shapesSeen_;  // each collider's shapesWorkedOut_ when its bounds were taken
+    // The box each place was last handed: its collider's boxesWorkedOut_ then, twice, and
+    // one more when it was the exact bounds.
+    std::vector<std::uint64_t> boxesSeen_;
+    // The last step in which each place hands its exact bounds, for a while after its
+    // collider was in a candidate pair.
+    std::vector<std::uint64_t> exactUntil_;
+    static constexpr std::uint64_t kExactSteps = 16;
+    std::uint64_t step_ = 0;  // counts the physics steps
     std::vector<std::uint32_t> touched_;     // the places whose bounds or flag may have changed
     bool steady_ = false;                 // this step's snapshot kept last step's places
     bool collidersCame_ = true;           // or went, since the last snapshot

@@ -21,6 +21,8 @@ void SphereCollider::PlaceShape(const Transform& t, Shape& out, Bounds& bounds) 
 
 float SphereCollider::LocalReach() const { return std::fabs(radius); }
 
+float SphereCollider::ReachOf(const ShapeInputs& in) { return std::fabs(in.radius); }
+
 void SphereCollider::ReadInputs(ShapeInputs& in) const {
     in.center = center;
     in.radius = radius;

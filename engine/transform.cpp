@@ -97,7 +97,7 @@ Vec3 LocalPositionUnder(const Transform* parent, const Vec3& world) {
 void Transform::SetPosition(const Vec3& world) { SetLocalPosition(LocalPositionUnder(parent_, world)); }
 
 void Transform::RebuildRotation() const {
-    worldRotation_ = ToQuat(QuatProduct(Load(parent_->rotation()), Load(localRotation_)));
+    worldRotation_ = ToQuat(QuatProduct(Load(parent_->FreshRotation()), Load(localRotation_)));
     rotationStale_ = false;
 }
 
@@ -119,16 +119,16 @@ Quat Transform::LocalRotationUnderParent(const Quat& world) const {
 void Transform::SetRotation(const Quat& world) { SetLocalRotation(LocalRotationUnderParent(world)); }
 
 void Transform::SetPositionAndRotation(const Vec3& position, Quat rotation) {
+    const Lanes world = Load(rotation);  // joined in a register, not spilled for the slow path
     const Transform* p = parent_;
     if (p && p->KeepsInverses()) {
         // A parent that stays put (a school's slot) keeps both inverses: the same values as
-        // InverseTransformPoint and LocalRotationUnderParent give, without their calls and
-        // with the rotation kept in a register.
+        // InverseTransformPoint and LocalRotationUnderParent give, without their calls.
         localPosition_ = AffinePoint(p->worldInverse_, position);
-        localRotation_ = ToQuat(QuatNormalize(QuatProduct(Load(p->worldRotationInverse_), Load(rotation))));
+        localRotation_ = ToQuat(QuatNormalize(QuatProduct(Load(p->worldRotationInverse_), world)));
     } else {
         localPosition_ = LocalPositionUnder(parent_, position);
-        localRotation_ = LocalRotationUnderParent(rotation);
+        localRotation_ = LocalRotationUnderParent(ToQuat(world));
     }
     MarkWorldStale();
 }

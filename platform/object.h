@@ -47,11 +47,7 @@ public:
         RefreshWorld();
         return worldPosition_;
     }
-    Quat rotation() const {
-        RefreshWorld();
-        if (rotationStale_) RebuildRotation();
-        return worldRotation_;
-    }
+    Quat rotation() const { return FreshRotation(); }
     Vec3 lossyScale() const {
         RefreshWorld();
         return worldScale_;
@@ -103,6 +99,12 @@ private:
     // The world rotation is worked out on first reading after a refresh: most refreshes are
     // for a collider's position and scale under a moving boat, which never ask for it.
     void RebuildRotation() const;
+    // The kept world rotation in place, so a child's product reads it without a copy.
+    const Quat& FreshRotation() const {
+        RefreshWorld();
+        if (rotationStale_) RebuildRotation();
+        return worldRotation_;
+    }
     const Quat& InverseRotation() const;
     Quat LocalRotationUnderParent(const Quat& world) const;
     // Fresh, with its inverse matrix and inverse rotation already worked out.

@@ -51,6 +51,13 @@ public:
         CurrentShape();
         return keptBounds_;
     }
+    // A box sure to hold bounds(), found from the position, the scale and LocalReach alone,
+    // without the rotation: the physics step sorts and pairs colliders by it, and works the
+    // exact shapes out only for the pairs whose reach boxes meet. Kept like the shape.
+    const Bounds& reachBounds() const {
+        if (!ReachHolds()) MakeReachAnew();
+        return reachBounds_;
+    }
     int layer() const { return gameObject().layer; }
     bool CompareTag(std::string_view tag) const { return gameObject().CompareTag(tag); }
 
@@ -78,21 +85,29 @@ protected:
 
 private:
     friend class PhysicsWorld;
-    // Whether the kept shape is still the shape now: asked of every collider every step, so
-    // inline, and the fields are compared by kind without a virtual call.
+    static constexpr std::uint64_t kNoVersion = ~std::uint64_t(0);  // a transform never gets there
+    // Whether the kept shape and reach box are still those of now: asked of every collider
+    // every step, so inline, and the fields are compared by kind without a virtual call.
     bool ShapeHolds() const;
+    bool ReachHolds() const;
     bool InputsHold() const;
+    // Reads the fields, which differ from the kept ones: then neither kept thing holds.
+    void TakeInputs() const;
     void MakeShapeAnew() const;
+    void MakeReachAnew() const;
 
     const ShapeKind kind_;
     PhysicsWorld* physics_ = nullptr;  // set while registered
     std::uint32_t slot_ = 0;
     // What every step reads first side by side; the kept shape itself after them. The
-    // transform is ours for good; it is noted with the first kept shape.
+    // transform is ours for good; it is noted with the first fields taken.
     mutable const Transform* keptTransform_ = nullptr;
-    mutable std::uint64_t keptVersion_ = 0;
-    mutable std::uint64_t shapesWorkedOut_ = 0;  // grows each time the kept shape is made anew
-    mutable ShapeInputs keptInputs_;
+    mutable std::uint64_t reachVersion_ = kNoVersion;  // the transform's, when each was made
+    mutable std::uint64_t shapeVersion_ = kNoVersion;
+    mutable std::uint64_t boxesWorkedOut_ = 0;  // grows each time the shape or reach box is made anew
+    mutable ShapeInputs keptInputs_;  // the fields both were made from
+    mutable float keptReach_ = 0;  // ReachOf those fields; NaN when one is not finite
+    mutable Bounds reachBounds_;
     mutable Bounds keptBounds_;
     mutable Shape keptShape_;
 };
@@ -112,6 +127,8 @@ private:
     friend class Collider;
     // Whether the fields still equal `kept` (read by ReadInputs), compared in place with ==.
     bool InputsAre(const ShapeInputs& kept) const;
+    // Like LocalReach, but sure to hold the shape after rounding and underflow too.
+    static float ReachOf(const ShapeInputs& in);
 };
 
 class SphereCollider final : public Collider {
@@ -129,6 +146,8 @@ private:
     friend class Collider;
     // Whether the fields still equal `kept` (read by ReadInputs), compared in place with ==.
     bool InputsAre(const ShapeInputs& kept) const;
+    // Like LocalReach, but sure to hold the shape after rounding and underflow too.
+    static float ReachOf(const ShapeInputs& in);
 };
 
 class CapsuleCollider final : public Collider {
@@ -148,6 +167,8 @@ private:
     friend class Collider;
     // Whether the fields still equal `kept` (read by ReadInputs), compared in place with ==.
     bool InputsAre(const ShapeInputs& kept) const;
+    // Like LocalReach, but sure to hold the shape after rounding and underflow too.
+    static float ReachOf(const ShapeInputs& in);
 };
 
 inline bool BoxCollider::InputsAre(const ShapeInputs& kept) const {
@@ -170,7 +191,11 @@ inline bool Collider::InputsHold() const {
 }
 
 inline bool Collider::ShapeHolds() const {
-    return keptTransform_ && keptTransform_->worldVersion() == keptVersion_ && InputsHold();
+    return keptTransform_ && keptTransform_->worldVersion() == shapeVersion_ && InputsHold();
+}
+
+inline bool Collider::ReachHolds() const {
+    return keptTransform_ && keptTransform_->worldVersion() == reachVersion_ && InputsHold();
 }
 
 // Moves its object by `velocity` (plus gravity when `useGravity`) each physics step,

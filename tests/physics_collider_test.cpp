@@ -2,9 +2,13 @@
 // designer fields a scene file sets.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
+#include <random>
 
+#include "engine/physics_broad_phase.h"
 #include "engine/physics_world.h"
 #include "platform/physics.h"
 #include "platform/resources.h"
@@ -139,6 +143,95 @@ TEST_F(PhysicsCollider, KeptBoundsFollowEveryFieldAndTransformChange) {
             EXPECT_EQ(kept.max, now.max) << change.what << " on the " << names[i];
         }
     }
+}
+
+// The physics step pairs colliders by their reach boxes, so a reach box must hold the exact
+// bounds whenever those are finite, or a pair would be lost: over rotations of exact axes,
+// random ones and ones a little and far off unit length, uneven, negative, zero, tiny and huge
+// scales, far and signed-zero positions, offset centres and extreme field values.
+TEST_F(PhysicsCollider, ReachBoxHoldsTheExactBoundsWheneverTheyAreFinite) {
+    eng::GameObject& parent = world.CreateObject("Parent");
+    eng::GameObject& o = world.CreateObject("Fish", &parent.transform());
+    auto& box = o.AddComponent<eng::BoxCollider>();
+    auto& sphere = o.AddComponent<eng::SphereCollider>();
+    auto& capsule = o.AddComponent<eng::CapsuleCollider>();
+    const eng::Collider* colliders[] = {&box, &sphere, &capsule};
+    const char* names[] = {"box", "sphere", "capsule"};
+
+    const float inf = std::numeric_limits<float>::infinity();
+    const eng::Quat rotations[] = {
+        {1, 0, 0, 0}, {-1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, -1},
+        {0.70710677f, 0, 0.70710677f, 0}, {0.70710677f, -0.0f, -0.70710677f, -0.0f},
+        eng::Euler({0, 72, 0}), eng::Euler({33, 144, -71}), eng::Euler({90, 180, 270}),
+        eng::Euler({0, 72, 0}) * 1.000001f, eng::Euler({10, 20, 30}) * 0.999999f,  // about unit
+        eng::Euler({10, 20, 30}) * 1.5f, eng::Euler({0, 45, 45}) * 0.01f,  // far off unit
+        {1e-20f, 1e-20f, 0, 0}, {0, 0, 0, 0}, {1e10f, 0, 1e10f, 0}, {0, 1e19f, 0, 0},
+        {0, 0.70710677f, 0, 0}, {0, 0, 0.70710677f, 0}, {0.5f, 0, 0.5f, 0},  // turn an axis to nearly 0
+    };
+    const Vec3 scales[] = {{1, 1, 1}, {1, 2, 0.5f}, {-1, 1, -3}, {0, 1, 1}, {1, 0, 0}, {-0.0f, 1, 1},
+                           {1e-20f, 1e-20f, 1e-20f}, {1e15f, 1, 1e15f}, {3e19f, 3e19f, 3e19f}, {inf, 1, 1}, {1, std::nanf(""), 1}};
+    const Vec3 positions[] = {{0, 0, 0}, {-0.0f, -0.0f, -0.0f}, {1e6f, -0.5f, 3e6f}, {-3e7f, 2, 1e-30f},
+                              {12.5f, -0.05f, -2.51f}, {3e38f, 0, 0}};
+    struct Fields {
+        Vec3 center;
+        Vec3 size;
+        float radius, height;
+        int direction;
+    };
+    const Fields fields[] = {
+        {{0, 0, 0}, {1, 1, 1}, 0.35f, 1.3f, 2},      {{0, 0.2f, -1}, {4, 0.2f, 0.2f}, 0.5f, 3, 0},
+        {{0, 0, 0}, {-1, 2, -3}, -0.5f, -2, 1},      {{0, 0, 0}, {0, 0, 0}, 0, 0, 7},
+        {{1e-30f, 0, 0}, {1e-30f, 1e-30f, 1e-30f}, 1e-30f, 1e-30f, 1},
+        {{5, -5, 5}, {1e20f, 1, 1}, 1e20f, 1e20f, 0}, {{0, 0, 0}, {1, 1, 1}, 0.2f, inf, 1},
+    };
+    std::mt19937 rng(22);
+    std::uniform_real_distribution<float> unit(-1, 1);
+    int checked = 0;
+    auto check = [&](const char* what) {
+        for (int i = 0; i < 3; ++i) {
+            const eng::Bounds exact = colliders[i]->bounds();
+            const eng::Bounds& reach = colliders[i]->reachBounds();
+            if (!eng::FiniteBounds(exact)) continue;
+            ++checked;
+            ASSERT_TRUE(eng::FiniteBounds(reach)) << what << " on the " << names[i];
+            for (int a = 0; a < 3; ++a) {
+                ASSERT_LE(reach.min[a], exact.min[a]) << what << " on the " << names[i] << ", axis " << a;
+                ASSERT_GE(reach.max[a], exact.max[a]) << what << " on the " << names[i] << ", axis " << a;
+            }
+        }
+    };
+    for (const Fields& f : fields) {
+        for (eng::Collider* c : {static_cast<eng::Collider*>(&box), static_cast<eng::Collider*>(&sphere),
+                                 static_cast<eng::Collider*>(&capsule)})
+            c->center = f.center;
+        box.size = f.size;
+        sphere.radius = capsule.radius = f.radius;
+        capsule.height = f.height;
+        capsule.direction = f.direction;
+        for (const eng::Quat& r : rotations)
+            for (const Vec3& s : scales)
+                for (const Vec3& p : positions) {
+                    o.transform().SetLocalRotation(r);
+                    o.transform().SetLocalScale(s);
+                    o.transform().SetLocalPosition(p);
+                    check("an edge case");
+                }
+        o.transform().SetLocalScale({1, 1, 1});
+        for (int k = 0; k < 300; ++k) {
+            // A turned, scaled parent, and a random child under it.
+            parent.transform().SetLocalRotation(glm::normalize(eng::Quat(unit(rng), unit(rng), unit(rng), unit(rng))));
+            parent.transform().SetLocalScale(Vec3(1 + unit(rng), 1 + unit(rng), 1 + unit(rng)) * 2.0f);
+            parent.transform().SetLocalPosition(Vec3(unit(rng), unit(rng), unit(rng)) * 1000.0f);
+            o.transform().SetLocalRotation(glm::normalize(eng::Quat(unit(rng), unit(rng), unit(rng), unit(rng))));
+            o.transform().SetLocalPosition(Vec3(unit(rng), unit(rng), unit(rng)) * 50.0f);
+            o.transform().SetLocalScale(Vec3(unit(rng), unit(rng), unit(rng)) * 3.0f);
+            check("a random case");
+        }
+        parent.transform().SetLocalRotation({1, 0, 0, 0});
+        parent.transform().SetLocalScale({1, 1, 1});
+        parent.transform().SetLocalPosition({0, 0, 0});
+    }
+    EXPECT_GT(checked, 1000);  // most cases have finite bounds
 }
 
 TEST_F(PhysicsCollider, SceneFilesSetTheDesignerFields) {

@@ -4,9 +4,11 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
+#include "engine/physics_broad_phase.h"
 #include "engine/physics_geometry.h"
 #include "engine/physics_world.h"
 #include "platform/physics.h"
@@ -35,6 +37,18 @@ private:
     }
 };
 
+constexpr float kInfinity = std::numeric_limits<float>::infinity();
+
+// A school fish's trigger capsule, lying along z at `x`.
+void AddFish(eng::GameObject& o, float x) {
+    o.transform().SetPosition({x, 0, 0});
+    auto& c = o.AddComponent<eng::CapsuleCollider>();
+    c.isTrigger = true;
+    c.radius = 0.35f;
+    c.height = 1.3f;
+    c.direction = 2;
+}
+
 class PhysicsTriggers : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -62,6 +76,42 @@ protected:
         return log;
     }
     using Log = std::vector<std::string>;
+
+    // 60 spheres, capsules and boxes on a grid a metre apart, one in five a trigger.
+    std::vector<eng::Collider*> Crowd() {
+        std::vector<eng::Collider*> all;
+        for (int i = 0; i < 60; ++i) {
+            eng::GameObject& o = world.CreateObject("C" + std::to_string(i));
+            o.transform().SetPosition({float(i % 8), 0, float(i / 8)});
+            eng::Collider* c;
+            if (i % 3 == 0) {
+                auto& s = o.AddComponent<eng::SphereCollider>();
+                s.radius = 0.4f;
+                c = &s;
+            } else if (i % 3 == 1) {
+                auto& cap = o.AddComponent<eng::CapsuleCollider>();
+                cap.radius = 0.2f;
+                cap.direction = 0;
+                c = &cap;
+            } else {
+                auto& b = o.AddComponent<eng::BoxCollider>();
+                b.size = {0.7f, 0.7f, 0.7f};
+                c = &b;
+            }
+            c->isTrigger = i % 5 == 0;
+            all.push_back(c);
+        }
+        return all;
+    }
+    // Every trigger tested against every collider with the current shapes.
+    static std::size_t DirectPairCount(const std::vector<eng::Collider*>& all) {
+        std::size_t count = 0;
+        for (std::size_t i = 0; i < all.size(); ++i)
+            for (std::size_t j = i + 1; j < all.size(); ++j)
+                if ((all[i]->isTrigger || all[j]->isTrigger) && eng::Overlaps(all[i]->WorldShape(), all[j]->WorldShape()))
+                    ++count;
+        return count;
+    }
 
     eng::World world;
     Log log;
@@ -305,31 +355,73 @@ TEST_F(PhysicsTriggers, ShapesFollowRotationAndScaleOfTheirObject) {
     EXPECT_EQ(Step(), (Log{"Gate enter Fish", "Fish enter Gate"}));
 }
 
+// The step pairs by reach boxes and tests the candidates' exact shapes: boxes that meet while
+// the shapes do not give no pair, and shapes whose exact bounds are (or are not) finite pair
+// as those bounds say, whatever their reach boxes.
+TEST_F(PhysicsTriggers, OnlyExactShapesDecideWhatPairs) {
+    struct Case {
+        const char* name;
+        void (*setUp)(eng::GameObject& a, eng::GameObject& b);
+        void (*then)(eng::GameObject& a, eng::GameObject& b);
+        std::size_t pairsBefore, pairsAfter;
+    };
+    const Case cases[] = {
+        {"side by side, their reach boxes meet, the fish do not until one turns across",
+         [](eng::GameObject& a, eng::GameObject& b) { AddFish(a, 0); AddFish(b, 0.8f); },
+         [](eng::GameObject& a, eng::GameObject&) { a.transform().SetLocalEulerAngles({0, 90, 0}); }, 0, 1},
+        {"a box without end never pairs, as its bounds are not finite",
+         [](eng::GameObject& a, eng::GameObject& b) {
+             AddFish(a, 0);
+             b.AddComponent<eng::BoxCollider>().size = {kInfinity, 1, 1};
+         },
+         [](eng::GameObject&, eng::GameObject& b) { b.GetComponent<eng::BoxCollider>()->size = {1, 1, 1}; }, 0, 1},
+        {"an endless capsule squashed flat along its axis is a sphere, and pairs",
+         [](eng::GameObject& a, eng::GameObject& b) {
+             AddFish(a, 0);
+             b.transform().SetPosition({0.8f, 0, 0});
+             b.transform().SetLocalScale({1, 1, 0});
+             auto& c = b.AddComponent<eng::CapsuleCollider>();
+             c.height = kInfinity;
+             c.direction = 2;
+         },
+         [](eng::GameObject&, eng::GameObject& b) { b.transform().SetPosition({1.0f, 0, 0}); }, 1, 0},
+        {"a box turned by a rotation far from unit length is tested as it is",
+         [](eng::GameObject& a, eng::GameObject& b) {
+             AddFish(a, 0);
+             b.transform().SetPosition({0.5f, 0, 0});
+             b.transform().SetLocalRotation(eng::Euler({0, 45, 0}) * 1.5f);
+             b.AddComponent<eng::BoxCollider>().size = {1.6f, 0.2f, 0.2f};
+         },
+         [](eng::GameObject&, eng::GameObject& b) { b.transform().SetPosition({2.6f, 0, 0}); }, 1, 0},
+    };
+    auto& physics = world.Service<eng::PhysicsWorld>();
+    for (const Case& c : cases) {
+        eng::GameObject& a = world.CreateObject("A");
+        eng::GameObject& b = world.CreateObject("B");
+        c.setUp(a, b);
+        const eng::Collider& ca = *a.GetComponent<eng::Collider>();
+        const eng::Collider& cb = *b.GetComponent<eng::Collider>();
+        auto direct = [&] {
+            const eng::Shape sa = ca.WorldShape(), sb = cb.WorldShape();
+            return eng::FiniteBounds(eng::BoundsOf(sa)) && eng::FiniteBounds(eng::BoundsOf(sb)) && eng::Overlaps(sa, sb);
+        };
+        world.Step(kDt);
+        EXPECT_EQ(physics.overlappingPairCount(), c.pairsBefore) << c.name;
+        EXPECT_EQ(direct(), c.pairsBefore == 1) << c.name;
+        c.then(a, b);
+        world.Step(kDt);
+        EXPECT_EQ(physics.overlappingPairCount(), c.pairsAfter) << c.name << ", after the change";
+        EXPECT_EQ(direct(), c.pairsAfter == 1) << c.name << ", after the change";
+        world.Destroy(a);
+        world.Destroy(b);
+        world.Step(kDt);
+    }
+}
+
 TEST_F(PhysicsTriggers, ManyMovingCollidersAgreeWithDirectTests) {
     // Objects wander through each other; the pairs the world keeps must match testing every
     // trigger against every collider with the current shapes.
-    std::vector<eng::Collider*> all;
-    for (int i = 0; i < 60; ++i) {
-        eng::GameObject& o = world.CreateObject("C" + std::to_string(i));
-        o.transform().SetPosition({float(i % 8), 0, float(i / 8)});
-        eng::Collider* c;
-        if (i % 3 == 0) {
-            auto& s = o.AddComponent<eng::SphereCollider>();
-            s.radius = 0.4f;
-            c = &s;
-        } else if (i % 3 == 1) {
-            auto& cap = o.AddComponent<eng::CapsuleCollider>();
-            cap.radius = 0.2f;
-            cap.direction = 0;
-            c = &cap;
-        } else {
-            auto& b = o.AddComponent<eng::BoxCollider>();
-            b.size = {0.7f, 0.7f, 0.7f};
-            c = &b;
-        }
-        c->isTrigger = i % 5 == 0;
-        all.push_back(c);
-    }
+    std::vector<eng::Collider*> all = Crowd();
     auto& physics = world.Service<eng::PhysicsWorld>();
     for (int step = 0; step < 40; ++step) {
         for (std::size_t i = 0; i < all.size(); ++i) {
@@ -338,12 +430,40 @@ TEST_F(PhysicsTriggers, ManyMovingCollidersAgreeWithDirectTests) {
             all[i]->transform().SetLocalEulerAngles({0, float(step * 7 + i * 13), 0});
         }
         world.Step(kDt);
-        std::size_t expected = 0;
-        for (std::size_t i = 0; i < all.size(); ++i)
-            for (std::size_t j = i + 1; j < all.size(); ++j)
-                if ((all[i]->isTrigger || all[j]->isTrigger) && eng::Overlaps(all[i]->WorldShape(), all[j]->WorldShape()))
-                    ++expected;
-        ASSERT_EQ(physics.overlappingPairCount(), expected) << "step " << step;
+        ASSERT_EQ(physics.overlappingPairCount(), DirectPairCount(all)) << "step " << step;
+    }
+}
+
+// Colliders that stand still for a while and then move again, alone or in crowds, while others
+// keep still or keep moving: the pairs must match the direct tests every step.
+TEST_F(PhysicsTriggers, CollidersThatStopAndStartAgreeWithDirectTests) {
+    struct Pattern {
+        const char* name;
+        bool (*moves)(int step, std::size_t i);
+    };
+    const Pattern patterns[] = {
+        {"half of them never move", [](int, std::size_t i) { return i % 2 == 0; }},
+        {"each stops and starts in its own rhythm", [](int step, std::size_t i) { return (step / int(2 + i % 5)) % 2 == 0; }},
+        {"all stop together, then start together", [](int step, std::size_t) { return step % 20 < 7; }},
+        {"one moves among still ones", [](int, std::size_t i) { return i == 7; }},
+    };
+    auto& physics = world.Service<eng::PhysicsWorld>();
+    for (const Pattern& pattern : patterns) {
+        std::vector<eng::Collider*> all = Crowd();
+        std::vector<float> phase(all.size(), 0);
+        for (int step = 0; step < 60; ++step) {
+            for (std::size_t i = 0; i < all.size(); ++i) {
+                if (!pattern.moves(step, i)) continue;
+                phase[i] += 0.15f;
+                const float p = phase[i] + float(i);
+                all[i]->transform().SetPosition({float(i % 8) + std::sin(p) * 1.5f, 0, float(i / 8) + std::cos(p)});
+                all[i]->transform().SetLocalEulerAngles({0, phase[i] * 47 + float(i * 13), 0});
+            }
+            world.Step(kDt);
+            ASSERT_EQ(physics.overlappingPairCount(), DirectPairCount(all)) << pattern.name << ", step " << step;
+        }
+        for (eng::Collider* c : all) world.Destroy(c->gameObject());
+        world.Step(kDt);
     }
 }
 
