@@ -33,7 +33,6 @@ Shape Collider::WorldShape() const {
 }
 
 void Collider::TakeInputs() const {
-    if (keptTransform_ && InputsHold()) return;
     keptTransform_ = &transform();
     ReadInputs(keptInputs_);
     const ShapeInputs& in = keptInputs_;
@@ -47,7 +46,7 @@ void Collider::TakeInputs() const {
 }
 
 void Collider::MakeShapeAnew() const {
-    TakeInputs();
+    if (!keptTransform_ || !InputsHold()) TakeInputs();
     const Transform& t = *keptTransform_;
     PlaceShape(t, keptShape_, keptBounds_);  // reads the transform, which keeps its version
     shapeVersion_ = t.worldVersion();
@@ -66,18 +65,22 @@ constexpr float kReachFloor = 1e-30f;  // for what underflow loses
 }  // namespace
 
 void Collider::MakeReachAnew() const {
-    TakeInputs();
+    if (!keptTransform_ || !InputsHold()) TakeInputs();
     const Transform& t = *keptTransform_;
-    const Vec3 scale = glm::abs(t.lossyScale());
+    const Vec3 scale = t.lossyScale();
+    const float sx = std::fabs(scale.x), sy = std::fabs(scale.y), sz = std::fabs(scale.z);
     // 0 * the sum is NaN when a scale is not finite, which max would pass over.
-    const float largest = std::max({scale.x, scale.y, scale.z}) + 0.0f * (scale.x + scale.y + scale.z);
+    const float largest = std::max(std::max(sx, sy), sz) + 0.0f * (sx + sy + sz);
     const float reach = keptReach_ * largest;
-    const Vec3 c = WorldCenter(t);
-    const Vec3 margin = Vec3(reach + reach * kReachSlack + kReachFloor) + glm::abs(c) * kReachSlack;
-    reachBounds_ = {c - margin, c + margin};
+    const Vec3 c = center == Vec3(0, 0, 0) ? t.position() : t.TransformPoint(center);
+    const Vec3 margin = Vec3(reach + reach * kReachSlack + kReachFloor) +
+                        Vec3(std::fabs(c.x), std::fabs(c.y), std::fabs(c.z)) * kReachSlack;
+    const Bounds box{c - margin, c + margin};
     // Past the finite the bound proves nothing: then the exact bounds themselves, which the
     // broad phase leaves out the same way when they are not finite.
-    if (!FiniteBounds(reachBounds_)) {
+    if (FiniteBounds(box)) {
+        reachBounds_ = box;
+    } else {
         CurrentShape();
         reachBounds_ = keptBounds_;
     }

@@ -36,10 +36,6 @@ void BroadPhase::FindPairsTakenChanges(bool sameRoles, std::span<const Bounds> b
         SweepFlagged(loosePairs_);
         SweepFlaggedAgainstOthers(loosePairs_);
     } else if (Refit(bounds)) {
-        SortByLowX(flaggedItems_);
-        SortByLowX(otherItems_);
-        KeysOf(flaggedItems_, flaggedKeys_);
-        KeysOf(otherItems_, otherKeys_);
         // A refitted item costs a search and a look both ways; past a share of them one
         // sweep of everything is cheaper.
         std::vector<IndexPair>& found = scratch_;
@@ -66,8 +62,17 @@ Bounds BroadPhase::Loosened(const Bounds& b) {
 
 bool BroadPhase::Refit(std::span<const Bounds> bounds) {
     refitList_.clear();
+    // Each list is in order but for the item being refitted: moving it to its place keeps
+    // it so. Colliders move little between steps; when many jumped far (a teleport of the
+    // lot) one full sort is cheaper.
+    const std::size_t budget = 8 * (flaggedItems_.size() + otherItems_.size()) + 64;
+    std::size_t moves = 0;
+    Span flaggedMoved, otherMoved;
     for (const std::uint32_t i : std::span(changedList_).first(changedCount_)) {
-        Item& item = (roles_[i] == kFlagged ? flaggedItems_ : otherItems_)[place_[i]];
+        const bool isFlagged = roles_[i] == kFlagged;
+        std::vector<Item>& items = isFlagged ? flaggedItems_ : otherItems_;
+        const std::size_t from = place_[i];
+        Item& item = items[from];
         const Bounds& b = bounds[i];
         const Bounds& loose = item.bounds;
         const bool inside = (loose.min.x <= b.min.x) & (loose.min.y <= b.min.y) & (loose.min.z <= b.min.z) &
@@ -76,8 +81,53 @@ bool BroadPhase::Refit(std::span<const Bounds> bounds) {
         item.bounds = Loosened(b);
         refit_[i] = 1;
         refitList_.push_back(i);
+        if (moves > budget) continue;  // all of it is sorted below
+        const std::size_t to = MoveIntoOrder(items, from);
+        moves += to > from ? to - from : from - to;
+        (isFlagged ? flaggedMoved : otherMoved).Add(std::min(from, to), std::max(from, to));
     }
-    return !refitList_.empty();
+    if (refitList_.empty()) return false;
+    if (moves > budget) {
+        for (std::vector<Item>* items : {&flaggedItems_, &otherItems_}) {
+            std::sort(items->begin(), items->end(), LowXBefore);
+            NotePlaces(*items);
+        }
+        KeysOf(flaggedItems_, flaggedKeys_);
+        KeysOf(otherItems_, otherKeys_);
+    } else {
+        KeysOver(flaggedItems_, flaggedMoved, flaggedKeys_);
+        KeysOver(otherItems_, otherMoved, otherKeys_);
+    }
+    return true;
+}
+
+std::size_t BroadPhase::MoveIntoOrder(std::vector<Item>& items, std::size_t p) {
+    const Item item = items[p];
+    const float lowX = item.bounds.min.x;
+    for (; p > 0 && lowX < items[p - 1].bounds.min.x; --p) {
+        items[p] = items[p - 1];
+        place_[items[p].index] = std::uint32_t(p);
+    }
+    for (; p + 1 < items.size() && items[p + 1].bounds.min.x < lowX; ++p) {
+        items[p] = items[p + 1];
+        place_[items[p].index] = std::uint32_t(p);
+    }
+    items[p] = item;
+    place_[item.index] = std::uint32_t(p);
+    return p;
+}
+
+void BroadPhase::KeysOver(std::span<const Item> items, Span moved, std::vector<Key>& keys) {
+    if (moved.first > moved.last) return;
+    // The keys before the first moved place stand; past the last one they stand again once
+    // the running reach is what it was.
+    float reach = moved.first > 0 ? keys[moved.first - 1].reachX : -std::numeric_limits<float>::infinity();
+    for (std::size_t i = moved.first; i < items.size(); ++i) {
+        const Bounds& b = items[i].bounds;
+        reach = std::max(reach, b.max.x);
+        if (i > moved.last && keys[i].reachX == reach) break;
+        keys[i] = {b.min.x, b.min.z, b.max.z, reach};
+    }
 }
 
 BroadPhase::Role BroadPhase::RoleOf(const Bounds& b, std::uint8_t flagged) {
@@ -160,30 +210,6 @@ void BroadPhase::KeysOf(std::span<const Item> items, std::vector<Key>& keys) {
         const Bounds& b = items[i].bounds;
         reach = std::max(reach, b.max.x);
         keys[i] = {b.min.x, b.min.z, b.max.z, reach};
-    }
-}
-
-void BroadPhase::SortByLowX(std::vector<Item>& items) {
-    // Last step's order is nearly right: an insertion sort moves each item the few places it
-    // swam. When many jumped far (a teleport of the lot), a full sort is cheaper.
-    const std::size_t budget = 8 * items.size() + 64;
-    std::size_t moves = 0;
-    for (std::uint32_t i = 1; i < items.size(); ++i) {
-        if (!(items[i].bounds.min.x < items[i - 1].bounds.min.x)) continue;
-        const Item item = items[i];
-        std::uint32_t j = i;
-        for (; j > 0 && item.bounds.min.x < items[j - 1].bounds.min.x; --j) {
-            items[j] = items[j - 1];
-            place_[items[j].index] = j;
-        }
-        items[j] = item;
-        place_[item.index] = j;
-        moves += i - j;
-        if (moves > budget) {
-            std::sort(items.begin(), items.end(), LowXBefore);
-            NotePlaces(items);
-            return;
-        }
     }
 }
 

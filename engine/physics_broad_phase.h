@@ -1,5 +1,6 @@
 #pragma once
 // The physics step's broad phase: which collider bounds are close enough to test.
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -32,7 +33,7 @@ struct IndexPair {
 // items never are. What the lists hold is a loose box round each item's bounds, kept while the
 // bounds stay inside it, with the pairs of loose boxes that meet: a step then tests those
 // pairs' own bounds, and only the items that left their loose box are looked up again and
-// re-sorted (a short insertion sort: colliders move little between steps). Buffers are kept,
+// moved to their new places (colliders move little between steps). Buffers are kept,
 // so a steady step allocates nothing.
 class BroadPhase {
 public:
@@ -72,11 +73,24 @@ private:
     void FindPairsTakenChanges(bool sameRoles, std::span<const Bounds> bounds, std::vector<IndexPair>& out);
     void Rebuild(std::span<const Bounds> bounds);
     static Bounds Loosened(const Bounds& b);
-    // Gives each changed item that left its loose box a new one; true when any did.
+    // The places from `first` to `last` in one list (none while first > last).
+    struct Span {
+        std::size_t first = kNoPlace, last = 0;
+        void Add(std::size_t from, std::size_t to) {
+            first = std::min(first, from);
+            last = std::max(last, to);
+        }
+    };
+    // Gives each changed item that left its loose box a new one, puts it in its place in its
+    // list and brings the keys up to date; true when any did.
     bool Refit(std::span<const Bounds> bounds);
+    // Moves the item at `p`, whose low x may have changed, to its place among the others (in
+    // order); returns that place.
+    std::size_t MoveIntoOrder(std::vector<Item>& items, std::size_t p);
+    // The keys of `items` after the ones at the `moved` places changed.
+    static void KeysOver(std::span<const Item> items, Span moved, std::vector<Key>& keys);
     void NotePlaces(std::span<const Item> items);
     static bool LowXBefore(const Item& x, const Item& y);
-    void SortByLowX(std::vector<Item>& items);
     void SweepFlagged(std::vector<IndexPair>& out) const;
     void SweepFlaggedAgainstOthers(std::vector<IndexPair>& out) const;
     // Each item of `from` against the items of `into` whose low x lies in its x range; on

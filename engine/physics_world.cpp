@@ -1,6 +1,7 @@
 // The physics service: moves rigid bodies, tracks trigger contacts between steps and sends
 // enter / stay / exit in the order the contacts began.
 #include <algorithm>
+#include <span>
 #include <tuple>
 
 #include "engine/physics_world.h"
@@ -96,6 +97,26 @@ void PhysicsWorld::MoveBodies() {
     }
 }
 
+// Most colliders stand still: their kept exact bounds are taken inline.
+inline const Bounds& PhysicsWorld::BoxFor(const Collider& c, std::uint64_t exactUntil, std::uint64_t& seen) const {
+    if (c.ShapeHolds()) {
+        seen = c.boxesWorkedOut_ * 2 + 1;
+        return c.keptBounds_;
+    }
+    return MovedBoxFor(c, exactUntil, seen);
+}
+
+const Bounds& PhysicsWorld::MovedBoxFor(const Collider& c, std::uint64_t exactUntil, std::uint64_t& seen) const {
+    if (step_ <= exactUntil || c.ReachHolds()) {
+        c.MakeShapeAnew();  // it was a candidate lately, or it has come to a stop
+        seen = c.boxesWorkedOut_ * 2 + 1;
+        return c.keptBounds_;
+    }
+    c.MakeReachAnew();
+    seen = c.boxesWorkedOut_ * 2;
+    return c.reachBounds_;
+}
+
 void PhysicsWorld::TakeSnapshot() {
     // Most steps no collider comes or goes: each keeps its place, and the broad phase is told
     // which few changed.
@@ -127,33 +148,26 @@ void PhysicsWorld::TakeSnapshot() {
 
 bool PhysicsWorld::TakeSteadySnapshot() {
     touched_.clear();
-    for (std::uint32_t k = 0; k < snapshot_.size(); ++k) {
-        const Collider& c = *slots_[snapshot_[k]].collider;
+    // Nothing in the loop adds or drops a collider: the lists keep their places.
+    const std::span<const std::uint32_t> places(snapshot_);
+    const Slot* slots = slots_.data();
+    Bounds* bounds = bounds_.data();
+    std::uint8_t* triggers = triggers_.data();
+    std::uint64_t* boxesSeen = boxesSeen_.data();
+    for (std::uint32_t k = 0; k < places.size(); ++k) {
+        const Collider& c = *slots[places[k]].collider;
         if (!c.isActiveAndEnabled()) return false;  // the full snapshot lets it go
         // Made anew since the last snapshot (here or by a query), or the other kind of box.
         std::uint64_t seen = 0;
         const Bounds& box = BoxFor(c, exactUntil_[k], seen);
         const std::uint8_t trigger = c.isTrigger ? 1 : 0;
-        if (seen == boxesSeen_[k] && trigger == triggers_[k]) continue;
-        bounds_[k] = box;
-        triggers_[k] = trigger;
-        boxesSeen_[k] = seen;
+        if (seen == boxesSeen[k] && trigger == triggers[k]) continue;
+        bounds[k] = box;
+        triggers[k] = trigger;
+        boxesSeen[k] = seen;
         touched_.push_back(k);
     }
     return true;
-}
-
-const Bounds& PhysicsWorld::BoxFor(const Collider& c, std::uint64_t exactUntil, std::uint64_t& seen) const {
-    bool exact = true;
-    if (c.ShapeHolds()) {
-    } else if (step_ <= exactUntil || c.ReachHolds()) {
-        c.MakeShapeAnew();  // it was a candidate lately, or it has come to a stop
-    } else {
-        c.MakeReachAnew();
-        exact = false;
-    }
-    seen = c.boxesWorkedOut_ * 2 + (exact ? 1 : 0);
-    return exact ? c.keptBounds_ : c.reachBounds_;
 }
 
 void PhysicsWorld::FindContacts() {

@@ -65,6 +65,7 @@ private:
     // it anyway), else, while it moves, its reach box, which needs no rotation. `seen` gets
     // the collider's boxesWorkedOut_ twice, plus one for the exact bounds.
     const Bounds& BoxFor(const Collider& c, std::uint64_t exactUntil, std::uint64_t& seen) const;
+    const Bounds& MovedBoxFor(const Collider& c, std::uint64_t exactUntil, std::uint64_t& seen) const;
     void FindContacts();
     void MergePairs();
     void SendEvents();

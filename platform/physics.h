@@ -91,7 +91,7 @@ private:
     bool ShapeHolds() const;
     bool ReachHolds() const;
     bool InputsHold() const;
-    // Reads the fields when they differ from the kept ones; then neither kept thing holds.
+    // Reads the fields, which differ from the kept ones: then neither kept thing holds.
     void TakeInputs() const;
     void MakeShapeAnew() const;
     void MakeReachAnew() const;

@@ -325,6 +325,125 @@ TEST_F(AnimatorTest, InStepOutOfStepAndOtherControllersEachHoldTheirOwnPose) {
     }
 }
 
+// The animator advances each layer and moves its clip's tracks in one pass, keeping what a
+// settled layer needs. Driven by random parameters, Play and layer weights, three layers (two
+// blending onto the same child) must leave every child exactly as a machine that checks every
+// frame, with each layer's tracks applied in order after it, leaves a copy of the rig.
+TEST_F(AnimatorTest, OnePassMovesEveryChildAsItsMachineAndClipsSay) {
+    Write("Animators/Rig", R"({
+      "parameters": [{"name": "walk", "type": "bool"}, {"name": "speed", "type": "float", "default": 1},
+                     {"name": "wave", "type": "trigger"}],
+      "clips": [
+        {"name": "Sway", "length": 0.8, "loop": true,
+         "tracks": [{"path": "Body", "position": [[0, 0, 0, 0], [0.4, 0, 0.1, 0], [0.8, 0, 0, 0]],
+                     "rotation": [[0, 0, -5, 0], [0.4, 0, 5, 0], [0.8, 0, -5, 0]]}]},
+        {"name": "Walk", "length": 0.5, "loop": true,
+         "tracks": [{"path": "Body/Legs", "position": [[0, 0, 0, 0], [0.25, 0, 0, 0.3], [0.5, 0, 0, 0]]},
+                    {"path": "Body", "rotation": [[0, 10, 0, 0], [0.5, -10, 0, 0]]}]},
+        {"name": "Wave", "length": 0.6,
+         "tracks": [{"path": "Arm", "rotation": [[0, 0, 0, 0], [0.3, 0, 0, 80], [0.6, 0, 0, 0]],
+                     "scale": [[0, 1, 1, 1], [0.6, 1.2, 1.2, 1.2]]}]}
+      ],
+      "layers": [
+        {"name": "Base", "states": [{"name": "Sway", "clip": "Sway"}]},
+        {"name": "Walking", "weight": 0.5, "states": [{"name": "Stand"}, {"name": "Walk", "clip": "Walk", "speedParameter": "speed"}],
+         "transitions": [{"from": "Stand", "to": "Walk", "conditions": [{"parameter": "walk"}]},
+                         {"from": "Walk", "to": "Stand", "conditions": [{"parameter": "walk", "mode": "false"}]}]},
+        {"name": "Upper", "states": [{"name": "Rest"}, {"name": "Wave", "clip": "Wave"}],
+         "transitions": [{"from": "Any State", "to": "Wave", "conditions": [{"parameter": "wave"}]},
+                         {"from": "Wave", "to": "Rest", "exitTime": 1}]}
+      ]
+    })");
+    auto makeRig = [&](const char* name) -> eng::GameObject& {
+        eng::GameObject& root = world.CreateObject(name);
+        eng::GameObject& body = world.CreateObject("Body", &root.transform());
+        world.CreateObject("Legs", &body.transform());
+        world.CreateObject("Arm", &root.transform());
+        return root;
+    };
+    eng::GameObject& rig = makeRig("Rig");
+    eng::GameObject& copy = makeRig("Copy");
+    eng::Animator& a = rig.AddComponent<eng::Animator>();
+    a.controller = "Animators/Rig";
+    const auto controller = eng::LoadAnimatorController("Animators/Rig");
+    ASSERT_TRUE(controller);
+    eng::AnimatorStateMachine reference;
+    reference.Reset(*controller);
+    reference.parameter(0);  // handed out: checks every transition every frame
+    std::vector<eng::AnimTrackCursor> cursors(controller->trackCount);
+    std::vector<eng::AnimFiredEvent> fired;
+    const char* paths[] = {"Body", "Body/Legs", "Arm"};
+    const std::vector<std::vector<const char*>> states = {{"Sway"}, {"Stand", "Walk"}, {"Rest", "Wave"}};
+    const float weights[] = {0, 0.3f, 1};
+    std::mt19937 random(17);
+    for (int frame = 0; frame < 3000; ++frame) {
+        switch (random() % 16) {
+            case 0: {
+                bool b = random() % 2;
+                a.SetBool("walk", b);
+                reference.SetBool(0, b);
+                break;
+            }
+            case 1: {
+                float f = static_cast<float>(random() % 4) * 0.5f;
+                a.SetFloat("speed", f);
+                reference.SetFloat(1, f);
+                break;
+            }
+            case 2:
+                a.SetTrigger("wave");
+                reference.SetBool(2, true);
+                break;
+            case 3: {
+                int layer = static_cast<int>(random() % 3);
+                const auto& names = states[static_cast<std::size_t>(layer)];
+                const char* state = names[random() % names.size()];
+                float at = static_cast<float>(random() % 3) * 0.5f;
+                a.Play(state, layer, at);
+                reference.Play(layer, controller->FindState(layer, state), at);
+                break;
+            }
+            case 4: {
+                int layer = static_cast<int>(random() % 3);
+                float w = weights[random() % 3];
+                a.SetLayerWeight(layer, w);
+                reference.layer(layer).weight = w;
+                break;
+            }
+            default: break;
+        }
+        world.Step(kFrame);
+        reference.Advance(kFrame, fired);
+        for (int l = 0; l < reference.layerCount(); ++l) {
+            const eng::AnimLayerRun& run = reference.layer(l);
+            const eng::AnimState& state =
+                controller->layers[static_cast<std::size_t>(l)].states[static_cast<std::size_t>(run.state)];
+            if (run.weight <= 0 || state.clip < 0) continue;
+            const eng::AnimClip& clip = controller->clips[static_cast<std::size_t>(state.clip)];
+            const float t = eng::AnimClipTime(clip, run.time);
+            for (std::size_t k = 0; k < clip.tracks.size(); ++k)
+                eng::ApplyAnimTrack(clip.tracks[k], t, run.weight, cursors[clip.firstTrack + k],
+                                    *copy.transform().Find(clip.tracks[k].path));
+        }
+        for (const char* path : paths) {
+            const eng::Transform& moved = *rig.transform().Find(path);
+            const eng::Transform& expected = *copy.transform().Find(path);
+            const eng::Vec3 p = moved.localPosition(), ep = expected.localPosition();
+            const eng::Vec3 s = moved.localScale(), es = expected.localScale();
+            const eng::Quat q = moved.localRotation(), eq = expected.localRotation();
+            ASSERT_EQ(0, std::memcmp(&p, &ep, sizeof p)) << path << " position, frame " << frame;
+            ASSERT_EQ(0, std::memcmp(&q, &eq, sizeof q)) << path << " rotation, frame " << frame;
+            ASSERT_EQ(0, std::memcmp(&s, &es, sizeof s)) << path << " scale, frame " << frame;
+        }
+        for (int l = 0; l < 3; ++l) {
+            const eng::AnimLayer& layer = controller->layers[static_cast<std::size_t>(l)];
+            ASSERT_EQ(a.GetCurrentStateName(l), layer.states[static_cast<std::size_t>(reference.layer(l).state)].name)
+                << "layer " << l << ", frame " << frame;
+        }
+    }
+    EXPECT_EQ(CountLog(eng::Log::Level::Warning, "Animator"), 0);
+}
+
 TEST_F(AnimatorTest, PopUpPlayedFromTheStartScalesTheObjectAndFiresItsFirstEvent) {
     eng::GameObject& follower = world.CreateObject("Follower");
     EventProbe& p = follower.AddComponent<EventProbe>();
