@@ -16,7 +16,8 @@ void RunProgress::Update(double gameTime, int banked, long long purchases) {
     if (!shown_ || --framesToNextLook_ > 0) return;
     framesToNextLook_ = kFramesPerLook;
     const Clock::time_point now = Clock::now();
-    if (std::chrono::duration<double>(now - lastDraw_).count() < kRedrawEvery) return;
+    // Drawn at the first look, so a run shorter than one redraw still shows where it got.
+    if (drawn_ && std::chrono::duration<double>(now - lastDraw_).count() < kRedrawEvery) return;
     lastDraw_ = now;
     const double real = std::chrono::duration<double>(now - start_).count();
     const long long whole = static_cast<long long>(gameTime);

@@ -9,7 +9,7 @@ public:
     static constexpr double kRedrawEvery = 0.25;  // seconds of real time
 
     RunProgress();
-    // Redraws when a redraw is due; cheap otherwise.
+    // Draws at its first look, then whenever a redraw is due; cheap otherwise.
     void Update(double gameTime, int banked, long long purchases);
     // Ends the line so what follows starts on a new one.
     void Finish();

@@ -221,7 +221,8 @@ TEST_F(EconomyReportRunTest, ACheckedRunStopsAtTheFirstBrokenRuleWithItsMessageA
 }
 
 TEST_F(EconomyReportRunTest, TheProgressLineShowsOnATerminalAndNotThroughAPipe) {
-    const std::string args = "--headless --seconds 600 --data-dir '" + dataDir.string() + "'";
+    // Five game seconds end well inside one redraw of real time: the line must show all the same.
+    const std::string args = "--headless --seconds 5 --data-dir '" + dataDir.string() + "'";
     const test::ProgramRun piped = test::RunProgram("reelport", args);
     ASSERT_EQ(piped.code, 0) << piped.output;
     EXPECT_EQ(piped.output.find("real time"), std::string::npos);
