@@ -72,7 +72,7 @@ void Collider::MakeReachAnew() const {
     // 0 * the sum is NaN when a scale is not finite, which max would pass over.
     const float largest = std::max(std::max(sx, sy), sz) + 0.0f * (sx + sy + sz);
     const float reach = keptReach_ * largest;
-    const Vec3 c = center == Vec3(0, 0, 0) ? t.position() : t.TransformPoint(center);
+    const Vec3 c = WorldCenter(t);
     const Vec3 margin = Vec3(reach + reach * kReachSlack + kReachFloor) +
                         Vec3(std::fabs(c.x), std::fabs(c.y), std::fabs(c.z)) * kReachSlack;
     const Bounds box{c - margin, c + margin};
